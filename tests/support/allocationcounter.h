@@ -1,0 +1,17 @@
+// Counts heap allocations made on the calling thread, so a test can show that
+// a steady-state ProcessBlock allocates nothing. Every form of the global
+// operator new is replaced; the counter is per thread, so allocations of other
+// threads (a test runner's, a sanitizer's) do not disturb it.
+#pragma once
+
+#include <cstdint>
+
+class AllocationCounter {
+public:
+    AllocationCounter();
+    // Allocations on this thread since construction.
+    int64_t Count() const;
+
+private:
+    int64_t m_lStart;
+};
