@@ -1,0 +1,125 @@
+// Helpers of the VST tests: temporary folders with plug-in and central-bundle
+// layouts, the test central bundle's log, and test signals.
+#pragma once
+
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace vsttest {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class CTempFolder {
+public:
+    CTempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "quellix-vst-XXXXXX").string();
+        m_Path = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+    }
+    ~CTempFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_Path, ignored);
+    }
+    const fs::path& Path() const { return m_Path; }
+
+private:
+    fs::path m_Path;
+};
+
+// A copy of a plug-in file: a new file is a new image when loaded, so its
+// loader runs again. Returns the copy's path.
+inline std::string CopyFile(const std::string& source, const fs::path& target)
+{
+    fs::create_directories(target.parent_path());
+    fs::copy_file(source, target, fs::copy_options::overwrite_existing);
+    return target.string();
+}
+
+// folder/Name.vst/Contents/MacOS/Name.so from a built plug-in file.
+inline std::string MakeVstBundle(const std::string& source, const fs::path& folder)
+{
+    const std::string name = fs::path(source).stem().string();
+    return CopyFile(source, folder / (name + ".vst") / "Contents" / "MacOS" / (name + ".so"));
+}
+
+// folder/AQX.pkd copied from a built central bundle; returns its code's path.
+inline std::string PlantDepot(const std::string& depotBundle, const fs::path& folder)
+{
+    return CopyFile((fs::path(depotBundle) / "Contents" / "MacOS" / "AQX.so").string(),
+                    folder / "AQX.pkd" / "Contents" / "MacOS" / "AQX.so");
+}
+
+// The test central bundle's code, opened at the path the plug-in opens it
+// from, so both share its log.
+class CDepotLog {
+public:
+    explicit CDepotLog(const std::string& code) : m_pHandle(dlopen(code.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+    ~CDepotLog()
+    {
+        if (m_pHandle != nullptr)
+            dlclose(m_pHandle);
+    }
+    bool IsOpen() const { return m_pHandle != nullptr; }
+    std::vector<std::string> Lines() const
+    {
+        auto log = reinterpret_cast<const char* (*)()>(dlsym(m_pHandle, "DepotLog"));
+        std::vector<std::string> lines;
+        std::istringstream text(log != nullptr ? log() : "");
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    void Clear() const
+    {
+        if (auto clear = reinterpret_cast<void (*)()>(dlsym(m_pHandle, "DepotClearLog")))
+            clear();
+    }
+    template <typename Function>
+    Function Find(const char* name) const
+    {
+        return reinterpret_cast<Function>(dlsym(m_pHandle, name));
+    }
+
+private:
+    void* m_pHandle;
+};
+
+// The seed of a test's random signal: QUELLIX_TEST_SEED when set.
+inline uint32_t TestSeed(uint32_t fallback)
+{
+    const char* text = std::getenv("QUELLIX_TEST_SEED");
+    return text != nullptr ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : fallback;
+}
+
+// Uniform white noise in [-amplitude, amplitude].
+inline std::vector<float> Noise(size_t n, uint32_t seed, float amplitude = 0.5f)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> uniform(-amplitude, amplitude);
+    std::vector<float> out(n);
+    for (float& s : out)
+        s = uniform(random);
+    return out;
+}
+
+inline std::vector<float> Sine(size_t n, double hertz, double rate, double amplitude)
+{
+    std::vector<float> out(n);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<float>(amplitude * std::sin(2.0 * 3.14159265358979323846 * hertz * i / rate));
+    return out;
+}
+
+}  // namespace vsttest

@@ -1,0 +1,148 @@
+// QuellixDemo: the built-in demonstration of the main job.
+//
+//   QuellixDemo OUTDIR PLUGIN...
+//
+// Makes a noisy stereo test signal (two tones with white noise and 60 Hz hum,
+// seeded, 44100 Hz), writes it as OUTDIR/input.wav, then runs it through each
+// plug-in file in each of its factory programs, each time in a new instance,
+// and writes OUTDIR/<file>-<program>.wav. For every output it prints the RMS
+// level in and out (dBFS) and the latency measured as the lag of the largest
+// correlation between output and input.
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "vsthost.h"
+#include "wavfile.h"
+
+namespace {
+
+constexpr int32_t kRate = 44100;
+constexpr int32_t kBlock = 512;
+constexpr double kSeconds = 4.0;
+constexpr double kToneStart = 0.5, kToneEnd = 2.5;  // s; noise and hum alone after
+constexpr double kPi = 3.14159265358979323846;
+constexpr unsigned kSeed = 20261217;
+constexpr size_t kMaxLag = 4096;      // samples searched for the latency
+constexpr size_t kLagWindow = 16384;  // samples correlated per lag
+
+std::vector<float> MakeSignal()
+{
+    const size_t frames = static_cast<size_t>(kSeconds * kRate);
+    std::vector<float> signal(frames * 2);
+    std::mt19937 random(kSeed);
+    std::normal_distribution<double> noise(0.0, 0.02);  // white noise, -34 dBFS RMS
+    for (size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        // Tones at 440 Hz and 1320 Hz with 10 ms ramps at both ends.
+        const double ramp = std::min(1.0, std::min(t - kToneStart, kToneEnd - t) / 0.01);
+        const double toneGain = t > kToneStart && t < kToneEnd ? ramp : 0.0;
+        const double tones = toneGain * (0.25 * std::sin(2 * kPi * 440 * t) + 0.1 * std::sin(2 * kPi * 1320 * t));
+        // Mains hum: 60 Hz with its third harmonic.
+        const double hum = 0.05 * std::sin(2 * kPi * 60 * t) + 0.015 * std::sin(2 * kPi * 180 * t);
+        signal[2 * i] = static_cast<float>(tones + hum + noise(random));
+        signal[2 * i + 1] = static_cast<float>(0.9 * tones + hum + noise(random));
+    }
+    return signal;
+}
+
+double RmsDb(const std::vector<float>& samples)
+{
+    double sum = 0.0;
+    for (float s : samples)
+        sum += static_cast<double>(s) * s;
+    const double rms = std::sqrt(sum / static_cast<double>(samples.size()));
+    return rms > 1e-9 ? 20.0 * std::log10(rms) : -180.0;
+}
+
+// The lag (left channel) at which the output correlates best with the input;
+// -1 when the output is silent over the window.
+long Latency(const std::vector<float>& in, const std::vector<float>& out)
+{
+    const size_t start = static_cast<size_t>(kToneStart * kRate) + 4096;
+    long best = -1;
+    double bestValue = 0.0;
+    for (size_t lag = 0; lag <= kMaxLag; ++lag) {
+        double sum = 0.0;
+        for (size_t i = start; i < start + kLagWindow; ++i)
+            sum += static_cast<double>(in[2 * i]) * out[2 * (i + lag)];
+        if (std::fabs(sum) > bestValue) {
+            bestValue = std::fabs(sum);
+            best = static_cast<long>(lag);
+        }
+    }
+    return best;
+}
+
+std::string FileStem(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: QuellixDemo OUTDIR PLUGIN...\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    std::string error;
+    CAudioFile input;
+    input.m_lChannels = 2;
+    input.m_lSampleRate = kRate;
+    input.m_Samples = MakeSignal();
+    if (!WriteAudioFile(folder + "/input.wav", input, &error)) {
+        std::fprintf(stderr, "QuellixDemo: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("input.wav: tones with white noise and 60 Hz hum, %.1f s, RMS %.2f dBFS\n", kSeconds,
+                RmsDb(input.m_Samples));
+
+    int failures = 0;
+    for (int p = 2; p < argc; ++p) {
+        const std::string path = argv[p];
+        CVstHost probe;
+        if (!probe.Load(path, &error)) {
+            std::fprintf(stderr, "QuellixDemo: %s\n", error.c_str());
+            ++failures;
+            continue;
+        }
+        const int32_t programs = probe.ProgramCount();
+        std::printf("%s: \"%s\", %d programs\n", FileStem(path).c_str(), probe.EffectName().c_str(), programs);
+        probe.Unload();
+
+        for (int32_t program = 0; program < programs; ++program) {
+            CVstHost host;
+            if (!host.Load(path, &error)) {
+                std::fprintf(stderr, "QuellixDemo: %s\n", error.c_str());
+                ++failures;
+                break;
+            }
+            host.Start(static_cast<float>(kRate), kBlock);
+            host.SetProgram(program);
+            const std::string name = host.ProgramName();
+            CAudioFile output = input;
+            output.m_Samples = RenderInterleaved(host, input.m_Samples, 2, kBlock);
+            host.Stop();
+
+            const std::string outName = FileStem(path) + "-" + std::to_string(program) + ".wav";
+            if (!WriteAudioFile(folder + "/" + outName, output, &error)) {
+                std::fprintf(stderr, "QuellixDemo: %s\n", error.c_str());
+                ++failures;
+                continue;
+            }
+            const long latency = Latency(input.m_Samples, output.m_Samples);
+            std::printf("  %-22s program %d %-24s RMS in %7.2f dBFS, out %7.2f dBFS, latency %s\n", outName.c_str(),
+                        program, ("\"" + name + "\"").c_str(), RmsDb(input.m_Samples), RmsDb(output.m_Samples),
+                        latency < 0 ? "n/a (silent)" : (std::to_string(latency) + " samples").c_str());
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
