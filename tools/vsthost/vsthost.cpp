@@ -42,8 +42,10 @@ bool CVstHost::Load(const std::string& path, std::string* error)
         return false;
     }
     PluginEntry entry = reinterpret_cast<PluginEntry>(dlsym(m_pLibrary, "VSTPluginMain"));
-    if (entry == nullptr)
-        entry = reinterpret_cast<PluginEntry>(dlsym(m_pLibrary, "main_macho"));
+    // The older names: ours on the Mac, and the first Linux one.
+    for (const char* name : {"main_macho", "main"})
+        if (entry == nullptr)
+            entry = reinterpret_cast<PluginEntry>(dlsym(m_pLibrary, name));
     if (entry == nullptr) {
         Unload();
         *error = "not a VST plug-in (no VSTPluginMain): " + path;

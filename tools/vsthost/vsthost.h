@@ -2,7 +2,7 @@
 // by the renderer, the demo and the tests.
 //
 // Load opens the file (dlopen, local symbols), finds "VSTPluginMain" (or
-// "main_macho"), creates an instance with this host's callback and checks
+// "main_macho", or the older Linux "main"), creates an instance with this host's callback and checks
 // the record. The typed helpers below wrap the record's dispatcher; the
 // destructor closes the instance and releases the file. Several hosts may
 // load the same file: the file is loaded once and each gets its own instance.
