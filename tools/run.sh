@@ -1,7 +1,20 @@
 #!/usr/bin/env bash
-# The main job: builds everything and runs the benchmarks.
+# The main job: builds everything, renders the built-in demo through every
+# built VST plug-in and its factory programs, and runs the benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
 tools/build.sh release -DCMAKE_BUILD_TYPE=Release -DQUELLIX_TESTS=OFF
+
+plugins=(build/release/vst/*.vst/Contents/MacOS/*.so)
+demo=build/release/demo
+mkdir -p "$demo"
+if [[ -e ${plugins[0]} ]]; then
+  echo "== demo: a noisy test signal through each VST plug-in (WAV files in $demo)"
+  build/release/tools/vsthost/QuellixDemo "$demo" "${plugins[@]}"
+else
+  echo "== demo: no VST plug-in built yet"
+fi
+
+echo "== benchmarks"
 build/release/bench/QuellixBench --benchmark_min_time=0.2
