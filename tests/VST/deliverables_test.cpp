@@ -50,6 +50,11 @@ struct Deliverable {
     std::function<CFilterWrap*()> make;  // null when the effect is not in this build
 };
 
+void PrintTo(const Deliverable& deliverable, std::ostream* out)
+{
+    *out << deliverable.file;
+}
+
 template <typename Effect>
 std::function<CFilterWrap*()> Maker()
 {
@@ -236,6 +241,71 @@ TEST(Deliverables, AllFilesInOneProcessEachRunTheirOwnEffect)
             for (size_t i = 0; i < signal.size(); ++i)
                 differing += viaVst[i] != direct[i];
             EXPECT_EQ(differing, 0u);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Noise Thinner at strength 0 through the renderer: the input comes out
+// delayed by 1024 samples at every block size. The window pair's overlap-add
+// shapes it a little, so the delay is measured as the lag of the best
+// correlation.
+TEST(ThinnerRender, StrengthZeroDelaysTheInputBy1024SamplesAtEveryBlockSize)
+{
+    const std::string plugin = BuiltFile("ThinnerVst");
+    if (plugin.empty())
+        GTEST_SKIP() << "ThinnerVst is not built";
+    constexpr size_t kDelay = 1024;
+    constexpr size_t kMaxLag = 2048;
+    constexpr size_t kFrames = 12000;
+    constexpr double kMinCorrelation = 0.95;  // the ripple lowers it a little below 1
+    const uint32_t seed = vsttest::TestSeed(1024);
+
+    vsttest::CTempFolder folder;
+    CAudioFile in;
+    in.m_lChannels = 2;
+    in.m_lSampleRate = 44100;
+    in.m_Samples = TestSignal(kFrames, seed);
+    const std::string inPath = (folder.Path() / "in.wav").string();
+    const std::string outPath = (folder.Path() / "out.wav").string();
+    std::string error;
+    ASSERT_TRUE(WriteAudioFile(inPath, in, &error)) << error;
+
+    for (int block : {64, 500, 1024}) {
+        SCOPED_TRACE("block size " + std::to_string(block) + ", seed " + std::to_string(seed));
+        const std::string command = std::string(QUELLIX_RENDER) + " --param 0=0 --block " + std::to_string(block) +
+                                    " " + plugin + " " + inPath + " " + outPath;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        CAudioFile out;
+        ASSERT_TRUE(ReadAudioFile(outPath, &out, &error)) << error;
+        ASSERT_EQ(out.m_Samples.size(), in.m_Samples.size());
+
+        for (size_t channel = 0; channel < 2; ++channel) {
+            // Normalised correlation of output and input at each lag.
+            auto correlation = [&](size_t lag) {
+                double xy = 0.0, xx = 0.0, yy = 0.0;
+                for (size_t f = kMaxLag; f < kFrames; ++f) {
+                    const double x = in.m_Samples[2 * (f - lag) + channel], y = out.m_Samples[2 * f + channel];
+                    xy += x * y;
+                    xx += x * x;
+                    yy += y * y;
+                }
+                return xy / std::sqrt(xx * yy);
+            };
+            size_t best = 0;
+            double bestValue = correlation(0);
+            for (size_t lag = 1; lag <= kMaxLag; ++lag) {
+                const double value = correlation(lag);
+                if (value > bestValue) {
+                    best = lag;
+                    bestValue = value;
+                }
+            }
+            EXPECT_EQ(best, kDelay) << "channel " << channel;
+            EXPECT_GT(correlation(kDelay), kMinCorrelation) << "channel " << channel;
         }
     }
 }

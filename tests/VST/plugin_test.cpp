@@ -123,6 +123,11 @@ struct DepotPlace {
     bool used;
 };
 
+void PrintTo(const DepotPlace& place, std::ostream* out)
+{
+    *out << place.name;
+}
+
 class DepotPlaceTest : public ::testing::TestWithParam<DepotPlace> {};
 
 TEST_P(DepotPlaceTest, LoadsTheCentralBundleOnlyBesideTheBundleOrTheFile)
