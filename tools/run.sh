@@ -4,13 +4,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
-tools/build.sh release -DCMAKE_BUILD_TYPE=Release -DQUELLIX_TESTS=OFF
+tools/build.sh release -DCMAKE_BUILD_TYPE=Release -DQUELLIX_TESTS=OFF -DQUELLIX_BENCH=ON
 
-plugins=(build/release/vst/*.vst/Contents/MacOS/*.so)
+# The plug-in files this build made (build/release/vst/plugins.txt).
+mapfile -t plugins < <(grep -v '^$' build/release/vst/plugins.txt || true)
 demo=build/release/demo
-mkdir -p "$demo"
-if [[ -e ${plugins[0]} ]]; then
+if ((${#plugins[@]})); then
   echo "== demo: a noisy test signal through each VST plug-in (WAV files in $demo)"
+  rm -rf "$demo"
+  mkdir -p "$demo"
   build/release/tools/vsthost/QuellixDemo "$demo" "${plugins[@]}"
 else
   echo "== demo: no VST plug-in built yet"

@@ -10,7 +10,7 @@ configure_and_build() {
   local name=$1
   shift
   echo "== $name"
-  tools/build.sh "$name" -DQUELLIX_BENCH=OFF "$@"
+  tools/build.sh "$name" -DQUELLIX_BENCH=OFF -DQUELLIX_TESTS=ON "$@"
 }
 
 configure_and_build release -DCMAKE_BUILD_TYPE=Release
