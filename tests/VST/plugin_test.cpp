@@ -2,6 +2,10 @@
 // entry, identity, the central bundle's place and editor, two instances, and
 // two of our files in one process.
 #include <dlfcn.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <algorithm>
 #include <memory>
@@ -303,6 +307,28 @@ TEST(VstFiles, TwoOfOurFilesInOneProcessEachRunTheirOwnEffect)
         ASSERT_NEAR(a[i], in[i], kTolerance) << "sample " << i << ", seed " << seed;
         ASSERT_NEAR(b[i], -in[i], kTolerance) << "sample " << i << ", seed " << seed;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VstAssert, ReportsWithTheCLibrarysStandardReportNamingTheFunction)
+{
+    FILE* pipe = popen(VST_ASSERT_PROBE " 2>&1", "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+        output += buffer;
+    const int status = pclose(pipe);
+    EXPECT_NE(output.find("tests/VST/probe/assertprobe.cpp:7: main: Assertion `argc == 0' failed."),
+              std::string::npos)
+        << output;
+    // Aborted, as the shell that ran it reports it.
+    const bool aborted = (WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) ||
+                         (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGABRT);
+    EXPECT_TRUE(aborted) << status;
 }
 
 }  // namespace
