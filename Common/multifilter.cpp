@@ -130,6 +130,10 @@ void CMultiFilter::GetParameterDisplay(int32_t index, char* out)
 bool CMultiFilter::ProcessBlock(float** in, float** out, uint32_t samples, bool add)
 {
     CRegionLock lock(m_Region);
+    // Histories and gains in locals for the block: the output stores cannot
+    // alias them, so they stay in registers.
+    _FilterState state[CSweptBiQuadTable::kSweepChannels] = {m_state[0], m_state[1]};
+    const float wet = m_fWet, dry = m_fDry;
     // A missing pointer ends the channel loop for the rest of the block.
     int32_t limit = CSweptBiQuadTable::kSweepChannels;
     for (uint32_t i = 0; i < samples; ++i) {
@@ -140,11 +144,13 @@ bool CMultiFilter::ProcessBlock(float** in, float** out, uint32_t samples, bool 
                 break;
             }
             const float x = in[ch][i];  // read before out[ch][i] is written
-            const float y = SectionStep(m_Sweep.TakeTaps(ch), m_state[ch], x);
-            const float mixed = y * m_fWet + x * m_fDry;
+            const float y = SectionStep(m_Sweep.TakeTaps(ch), state[ch], x);
+            const float mixed = y * wet + x * dry;
             out[ch][i] = add ? mixed + out[ch][i] : mixed;
         }
     }
+    m_state[0] = state[0];
+    m_state[1] = state[1];
     return true;
 }
 

@@ -99,10 +99,12 @@ public:
         m_fFraction = static_cast<float>((m_dPosition - m_dAnchor) * 0.0625);
     }
 
-    // The coefficients of channel ch for the current sample, in m_curTaps[ch]:
-    // the copy of one entry where the two neighbours carry the same wave value
-    // (flat waves are exact), their interpolation otherwise.
-    const _FilterTaps& TakeTaps(int32_t ch)
+    // The coefficients of channel ch for the current sample, also kept in
+    // m_curTaps[ch]: the copy of one entry where the two neighbours carry the
+    // same wave value (flat waves are exact), their interpolation otherwise.
+    // Returned by value so that the section reads them from registers rather
+    // than back from the store.
+    _FilterTaps TakeTaps(int32_t ch)
     {
         const _FilterTaps* a;
         const _FilterTaps* b;
@@ -114,17 +116,20 @@ public:
             a = &m_taps[e];
             b = &m_taps[(e + 1) & kEntryMask];
         }
-        _FilterTaps& cur = m_curTaps[ch];
+        _FilterTaps cur;
         if (a->fModulation == b->fModulation) {
             cur = *a;
         } else {
             const float t = m_fFraction;
+            cur.fModulation = m_curTaps[ch].fModulation;
+            cur.fFrequency = m_curTaps[ch].fFrequency;
             cur.b0 = a->b0 + (b->b0 - a->b0) * t;
             cur.b1 = a->b1 + (b->b1 - a->b1) * t;
             cur.b2 = a->b2 + (b->b2 - a->b2) * t;
             cur.a1 = a->a1 + (b->a1 - a->a1) * t;
             cur.a2 = a->a2 + (b->a2 - a->a2) * t;
         }
+        m_curTaps[ch] = cur;
         return cur;
     }
 
