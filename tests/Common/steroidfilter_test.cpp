@@ -187,7 +187,6 @@ TEST(SteroidFilter, RunawayStageRestartsFromRest)
 TEST(SteroidFilter, DryMixKeepsTheCascadeRunning)
 {
     const StereoSignal in = Noise(4000, 0.3f, 12);
-    const StereoSignal first(in.size()), second(in.size());
     StereoSignal head(2000), tail(2000);
     for (int ch = 0; ch < 2; ++ch) {
         std::copy(in.ch[ch].begin(), in.ch[ch].begin() + 2000, head.ch[ch].begin());
