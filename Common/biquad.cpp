@@ -1,0 +1,184 @@
+#include "biquad.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "fourcc.h"
+#include "regionlock.h"
+#include "textformat.h"
+
+namespace {
+
+enum : int32_t {
+    kParamFilter = 0,
+    kParamFrequency = 1,
+    kParamQ = 2,
+    kParamGain = 3,
+    kParamCount = 4,
+};
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kLimitDivisor = 2.01;  // frequencies are held below sr / 2.01
+
+const char* const kNames[kParamCount] = {"Filter", "Frequency", "Q", "Gain"};
+
+}  // namespace
+
+CBiQuadFilter::CBiQuadFilter() : m_Taps{}, m_State{}
+{
+    m_Preset.Init(kParamCount);
+    m_Preset.SetParameter(kParamFilter, 0.f);
+    m_Preset.SetParameter(kParamFrequency, 0.6f);
+    m_Preset.SetParameter(kParamQ, 0.5f);
+    m_Preset.SetParameter(kParamGain, 0.5f);
+    ActivatePreset();
+}
+
+CBiQuadFilter::~CBiQuadFilter() = default;
+
+CFilter* CBiQuadFilter::Clone()
+{
+    CFilter* clone = Create();
+    clone->Copy(this);
+    return clone;
+}
+
+CFilter* CBiQuadFilter::Create()
+{
+    return new CBiQuadFilter;
+}
+
+void CBiQuadFilter::GetEffectName(char* out)
+{
+    std::strcpy(out, "BiQuad Filter");
+}
+
+int32_t CBiQuadFilter::GetUniqueID()
+{
+    return FourCharCode("TWbq");
+}
+
+int32_t CBiQuadFilter::GetParameterCount()
+{
+    return kParamCount;
+}
+
+void CBiQuadFilter::GetParameterLabel(int32_t index, char* out)
+{
+    const char* label = "";
+    if (index == kParamFrequency)
+        label = "Hz";
+    else if (index == kParamGain)
+        label = "dB";
+    std::strcpy(out, label);
+}
+
+void CBiQuadFilter::GetParameterName(int32_t index, char* out)
+{
+    if (index >= 0 && index < kParamCount)
+        std::strcpy(out, kNames[index]);
+}
+
+void CBiQuadFilter::GetFilterChoice(char* out)
+{
+    std::strcpy(out, FilterTypeText(MapFilterType(GetParameter(kParamFilter))));
+}
+
+void CBiQuadFilter::GetParameterDisplay(int32_t index, char* out)
+{
+    const float v = GetParameter(index);
+    switch (index) {
+    case kParamFilter:
+        GetFilterChoice(out);
+        break;
+    case kParamFrequency:
+        // The round law, without the limit: 1 shows 24000, 0.6 shows 1066.
+        FormatText(out, "%d", TruncClamp(MapFrequency(v, kFrequencyTopShown), INT32_MIN, INT32_MAX));
+        break;
+    case kParamQ:
+        // The quotient unrounded, in double.
+        FormatText(out, "%.2f", 4.0 / std::pow(2.0, static_cast<double>(QExponent(v))));
+        break;
+    case kParamGain:
+        FormatText(out, "%.1f", static_cast<double>(v * 80.f) - 40.0);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CBiQuadFilter::ProcessBlock(float** in, float** out, uint32_t samples, bool add)
+{
+    CRegionLock lock(m_Region);
+    for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch) {
+        const float* source = in[ch];
+        float* target = out[ch];
+        if (source == nullptr || target == nullptr)
+            continue;
+        _FilterState& state = m_State[ch];
+        // Each sample is read before it is written, so in == out is allowed.
+        if (add)
+            for (uint32_t i = 0; i < samples; ++i)
+                target[i] += Filter(&m_Taps, &state, source[i]);
+        else
+            for (uint32_t i = 0; i < samples; ++i)
+                target[i] = Filter(&m_Taps, &state, source[i]);
+    }
+    return true;
+}
+
+int32_t CBiQuadFilter::Reset()
+{
+    // Under the region: a host's reset must not clear a history mid-block.
+    CRegionLock lock(m_Region);
+    for (_FilterState& state : m_State)
+        state = _FilterState{0.f, 0.f, 0.f, 0.f};
+    return 1;
+}
+
+void CBiQuadFilter::Delete()
+{
+    delete this;
+}
+
+void CBiQuadFilter::ActivatePreset()
+{
+    CRegionLock lock(m_Region);
+    const double gainDb = MapGainDb(GetParameter(kParamGain));
+    const double A = std::pow(10.0, gainDb / 40.0);
+    float frequency = MapFrequency(GetParameter(kParamFrequency), kFrequencyTop);
+    const int32_t type = MapFilterType(GetParameter(kParamFilter));
+    const float q = MapQ(GetParameter(kParamQ));
+
+    const double sr = static_cast<double>(m_fSampleRate);
+    if (static_cast<double>(frequency) > sr / kLimitDivisor)
+        frequency = static_cast<float>(sr / kLimitDivisor);
+
+    const double w0 = kTwoPi * static_cast<double>(frequency) / sr;
+    const double sinW0 = std::sin(w0);
+    const double alpha = sinW0 / static_cast<double>(2.f * q);
+    const double shelf = (std::sqrt(A) / static_cast<double>(q)) * sinW0;  // 2·√A·alpha
+    CalcSectionTaps(&m_Taps, type, w0, alpha, A, shelf);
+}
+
+int32_t CBiQuadFilter::SetBlockSize(uint32_t samples)
+{
+    CFilter::SetBlockSize(samples);
+    return 1;
+}
+
+void CBiQuadFilter::Init(FilterType type, float, float frequency, float q, float gain)
+{
+    m_Preset.SetParameter(kParamFilter, (static_cast<float>(type) + 0.5f) / 8.f);
+    m_Preset.SetParameter(kParamFrequency, frequency);
+    m_Preset.SetParameter(kParamQ, q);
+    m_Preset.SetParameter(kParamGain, gain);
+    ActivatePreset();
+}
+
+float CBiQuadFilter::Filter(_FilterTaps* taps, _FilterState* state, float x)
+{
+    if (!std::isfinite(x))
+        x = 0.f;
+    return SectionStep(*taps, *state, x);
+}
