@@ -9,7 +9,11 @@
 #include <random>
 #include <vector>
 
+#include "chorus.h"
 #include "clip.h"
+#include "delayfilter.h"
+#include "djecho.h"
+#include "echo.h"
 #include "fade.h"
 #include "gain.h"
 #include "monofilter.h"
@@ -86,6 +90,21 @@ const int kRegistered = [] {
     Register("Noise", [] { return Configured(new CNoise, {{0, 1.f}, {1, 1.f}}); });
     Register("Rectifier", [] { return Configured(new CRectify, {{0, 1.f}}); });
     Register("RingMod", [] { return Configured(new CRingMod, {{0, 1.f}, {1, 1.f}}); });
+    // Four layers, the fastest and deepest sweep, full feedback.
+    Register("Chorus", [] {
+        return Configured(new CChorus, {{0, 1.f}, {1, 1.f}, {2, 1.f}, {3, 1.f}, {4, 1.f}, {5, 1.f}, {6, 1.f}});
+    });
+    Register("Delay", [] { return Configured(new CDelayFilter, {{0, 1.f}, {1, 1.f}, {2, 0.5f}}); });
+    // Both units at their longest, strongest feedback, strongest damping.
+    Register("Echo", [] { return Configured(new CEcho, {{0, 1.f}, {1, 1.f}, {2, 1.f}, {3, 1.f}}); });
+    // Short lines: the tail passes the loop often and decays fastest.
+    Register("EchoShort", [] { return Configured(new CEcho, {{0, 0.001f}, {1, 0.0013f}, {2, 0.8f}, {3, 0.2f}}); });
+    Register("DJEcho", [] {
+        static double tempo = 133.0;
+        CFilter* echo = new CDJEcho;
+        echo->SetTempoReference(&tempo);
+        return Configured(echo, {{0, 1.f}, {1, 1.f}, {2, 1.f}, {3, 1.f}});
+    });
     return 0;
 }();
 

@@ -2,15 +2,23 @@
 // processing invariants (in place, block partition, add, clone, no allocation).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "allocationcounter.h"
+#include "chorus.h"
 #include "clip.h"
+#include "delayfilter.h"
+#include "djecho.h"
+#include "echo.h"
 #include "fade.h"
 #include "fourcc.h"
 #include "gain.h"
@@ -35,6 +43,7 @@ struct FilterInfo {
     std::vector<const char*> labels;  // nullptr: the buffer is left untouched
     const char* labelOutside;         // label of an index past the last
     bool partitionFree = true;        // output independent of block sizes
+    std::vector<float> params = {};   // for the invariants; empty: spread over 0.25 to 0.75
 };
 
 void PrintTo(const FilterInfo& info, std::ostream* os)
@@ -53,6 +62,18 @@ const std::vector<FilterInfo>& Filters()
          false},  // each channel draws its whole block in turn
         {"Rectifier", [] { return new CRectify; }, FourCharCode("TWrc"), {"Rectify"}, {"%"}, nullptr},
         {"RingMod", [] { return new CRingMod; }, FourCharCode("TWrm"), {"Frequency", "Amount"}, {"Hz", "dB"}, nullptr},
+        // Short delays and fast sweeps, so that echoes and feedback reach
+        // the few thousand samples the invariants run over.
+        {"Chorus", [] { return new CChorus; }, FourCharCode("TWch"),
+         {"Layers", "Delay", "Feedback", "LFO Rate", "LFO Depth", "Rate Rand", "Depth Rand", "Phase Delay", "Mix"},
+         {"", "ms", "", "hz", "ms", "", "", "degrees", ""}, "", true,
+         {1.f, 0.02f, 0.9f, 0.9f, 0.05f, 0.5f, 0.5f, 0.3f, 0.6f}},
+        {"Delay", [] { return new CDelayFilter; }, FourCharCode("TWdl"), {"Delay Left", "Delay Right", "Mix"},
+         {"ms", "ms", ""}, "", true, {0.05f, 0.1f, 0.6f}},
+        {"Echo", [] { return new CEcho; }, FourCharCode("TWec"), {"Delay A", "Delay B", "Feedback", "Damping", "Mix"},
+         {"ms", "ms", "", "", ""}, "", true, {0.01f, 0.023f, 0.9f, 0.3f, 0.6f}},
+        {"DJEcho", [] { return new CDJEcho; }, FourCharCode("Tdec"), {"Delay A", "Delay B", "Feedback", "Damping", "Mix"},
+         {"ms", "ms", "", "", ""}, "", true, {0.005f, 0.0113f, 0.1f, 0.3f, 0.6f}},
     };
     return filters;
 }
@@ -75,8 +96,10 @@ FilterPtr Prepared(const FilterInfo& info)
 {
     std::srand(kSeed);
     FilterPtr filter(info.make());
-    for (int32_t i = 0; i < filter->GetParameterCount(); ++i)
-        filter->SetParameter(i, 0.25f + 0.5f * static_cast<float>(i + 1) / (filter->GetParameterCount() + 1));
+    const int32_t count = filter->GetParameterCount();
+    for (int32_t i = 0; i < count; ++i)
+        filter->SetParameter(i, info.params.empty() ? 0.25f + 0.5f * static_cast<float>(i + 1) / (count + 1)
+                                                    : info.params[i]);
     filter->StartProcess();
     std::srand(kSeed + 1);
     return filter;
@@ -115,7 +138,7 @@ TEST_P(LibraryFilter, IdentityNamesAndLabels)
 
 TEST_P(LibraryFilter, InPlaceEqualsSeparateBuffers)
 {
-    const StereoBlock input = NoiseBlock(1500, kSeed);
+    const StereoBlock input = NoiseBlock(3000, kSeed);
     FilterPtr separate = Prepared(GetParam());
     const StereoBlock expected = ProcessInBlocks(*separate, input, 500);
 
@@ -133,9 +156,9 @@ TEST_P(LibraryFilter, AnyBlockPartitionGivesTheSameSamples)
 {
     if (!GetParam().partitionFree)
         GTEST_SKIP() << "depends on the block size by design";
-    const StereoBlock input = NoiseBlock(2000, kSeed);
+    const StereoBlock input = NoiseBlock(3000, kSeed);
     FilterPtr whole = Prepared(GetParam());
-    const StereoBlock expected = ProcessInBlocks(*whole, input, 2000);
+    const StereoBlock expected = ProcessInBlocks(*whole, input, 3000);
     for (size_t blockSize : {1, 7, 512}) {
         FilterPtr split = Prepared(GetParam());
         const StereoBlock actual = ProcessInBlocks(*split, input, blockSize);
@@ -187,6 +210,41 @@ TEST_P(LibraryFilter, SteadyBlocksAllocateNothing)
     EXPECT_EQ(counter.Count(), 0);
 }
 
+// A render thread processes without pause while a control thread changes
+// parameters, resets, stops and starts processing, and reads texts: every
+// operation that touches processing state holds the filter's region, so none
+// frees or clears what a block is using. Meant for the ThreadSanitizer and
+// AddressSanitizer builds.
+TEST_P(LibraryFilter, ThreadsRenderAndControlTogether)
+{
+    FilterPtr filter = Prepared(GetParam());
+    const int32_t count = filter->GetParameterCount();
+    std::atomic<bool> stop{false};
+    std::thread control([&] {
+        std::mt19937 engine(kSeed);
+        std::uniform_real_distribution<float> value(0.f, 1.f);
+        char text[32];
+        for (uint32_t i = 0; !stop.load(); ++i) {
+            const int32_t index = static_cast<int32_t>(i % static_cast<uint32_t>(count));
+            filter->SetParameter(index, value(engine));
+            filter->GetParameterDisplay(index, text);
+            if (i % 8 == 0)
+                filter->Reset();
+            if (i % 16 == 0) {
+                filter->StopProcess();
+                filter->StartProcess();
+            }
+            std::this_thread::yield();
+        }
+    });
+    StereoBlock input = NoiseBlock(256, kSeed);
+    StereoBlock output(256);
+    for (int block = 0; block < 400; ++block)
+        ASSERT_TRUE(filter->ProcessBlock(input.Ptrs(), output.Ptrs(), 256, block % 2 == 1));
+    stop = true;
+    control.join();
+}
+
 INSTANTIATE_TEST_SUITE_P(All, LibraryFilter, ::testing::ValuesIn(Filters()),
                          [](const ::testing::TestParamInfo<FilterInfo>& p) { return std::string(p.param.effectName); });
 
@@ -224,6 +282,32 @@ TEST(LibraryFilterTexts, DisplayTexts)
         {"RingMod", 0, 1.f, "24000.01"},  // the display's float steps
         {"RingMod", 1, 0.f, "-150"},
         {"RingMod", 1, 1.f, "0.00"},
+        {"Chorus", 0, 0.415f, "2"},
+        {"Chorus", 0, 1.f, "4"},
+        {"Chorus", 0, 0.f, "1"},
+        {"Chorus", 1, 0.455f, "45.5"},
+        {"Chorus", 1, 0.05f, "5.00"},
+        {"Chorus", 1, 1.f, "100."},
+        {"Chorus", 2, 0.585f, "17.0"},
+        {"Chorus", 3, 0.48f, "0.28"},
+        {"Chorus", 4, 0.925f, "9.25"},
+        {"Chorus", 5, 0.82f, "82.00"},
+        {"Chorus", 6, 0.79f, "79.00"},
+        {"Chorus", 7, 0.5f, "180.0"},
+        {"Chorus", 8, 0.795f, "59"},
+        {"Delay", 0, 0.1f, "10"},
+        {"Delay", 1, 0.2f, "20"},
+        {"Delay", 0, 0.f, "Off"},
+        {"Delay", 2, 0.5f, "0"},
+        {"Delay", 2, 1.f, "100"},
+        {"Echo", 0, 0.1f, "100"},
+        {"Echo", 1, 0.f, "Off"},
+        {"Echo", 2, 0.4f, "-20.0"},
+        {"Echo", 3, 0.5f, "50.0"},
+        {"Echo", 4, 0.5f, "0"},
+        {"DJEcho", 0, 0.1f, "200"},
+        {"DJEcho", 1, 0.f, "Off"},
+        {"DJEcho", 2, 1.f, "100.0"},
     };
     for (const DisplayCase& c : cases) {
         FilterPtr filter(InfoOf(c.filter).make());

@@ -20,6 +20,7 @@ struct StereoBlock {
         return ptrs;
     }
     std::vector<float>& Channel(int ch) { return ch == 0 ? left : right; }
+    const std::vector<float>& Channel(int ch) const { return ch == 0 ? left : right; }
     size_t Size() const { return left.size(); }
 
     std::vector<float> left, right;
