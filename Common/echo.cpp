@@ -45,10 +45,12 @@ float CEchoUnit::ProcessSample(int32_t lChannel, float fInput)
 {
     if (!m_bEnabled)
         return 0.f;
-    // Damp the returning echo; a runaway or broken value stops here.
+    // Damp the returning echo; a runaway or broken value stops here, and so
+    // does a subnormal tail, which rounding would otherwise keep circulating.
     float echo = m_fDamping * m_delay[lChannel].GetLastSample() + m_fDampingFeedback * m_fState[lChannel];
     if (!(echo > -1000.f && echo < 1000.f))
         echo = 0.f;
+    echo = GuardFloat(echo);
     m_fState[lChannel] = echo;
     // Into the other channel's line, so the next pass comes back crosswise.
     m_delay[(lChannel + 1) % m_lChannels].PutSample(m_fFeedback * echo + fInput);

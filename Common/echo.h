@@ -3,8 +3,8 @@
 // CEchoUnit is one echo stage: two delay lines written crosswise, so that the
 // echoes of each channel come back on the other, with a one-pole damping
 // filter and a feedback gain in the loop. A damped echo of magnitude 1000 or
-// more, or not a number, is replaced by 0 before it is stored, fed back or
-// returned. A delay of 0.0001 samples or less, or one that is not finite,
+// more, subnormal, or not a number, is replaced by 0 before it is stored, fed
+// back or returned, so neither a runaway nor a decayed tail keeps circulating. A delay of 0.0001 samples or less, or one that is not finite,
 // disables the unit: it then returns 0 and keeps its lines untouched. No lock;
 // its filter serialises every call.
 //

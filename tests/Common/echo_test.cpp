@@ -86,6 +86,33 @@ TEST(Echo, FirstChannelAloneGivesTheDryPart)
         ASSERT_EQ(output.left[i], input.left[i] * 0.5f) << i;
 }
 
+// After a loud signal the tail of short, strongly fed-back lines decays to
+// exactly 0 instead of circulating the smallest subnormal for ever (which
+// rounding of B·f and K·d would keep alive, and which costs time on every
+// sample).
+TEST(Echo, DecayedTailEndsAtExactlyZero)
+{
+    CEcho echo;
+    echo.SetParameter(kDelayA, 0.001f);
+    echo.SetParameter(kDelayB, 0.0013f);
+    echo.SetParameter(kFeedback, 0.8f);
+    echo.SetParameter(kDamping, 0.2f);
+    echo.StartProcess();
+    StereoBlock loud = NoiseBlock(48000, 21, 1.f), output(48000);
+    echo.ProcessBlock(loud.Ptrs(), output.Ptrs(), 48000, false);
+    StereoBlock silence(48000);
+    echo.ProcessBlock(silence.Ptrs(), output.Ptrs(), 48000, false);
+    for (const CEchoUnit* unit : {&echo.m_unitA, &echo.m_unitB})
+        for (int ch = 0; ch < 2; ++ch) {
+            EXPECT_EQ(unit->m_fState[ch], 0.f) << ch;
+            const CDelayUnit& line = unit->m_delay[ch];
+            for (uint32_t i = 0; i <= line.m_dwLength; ++i)
+                ASSERT_EQ(line.m_pLine[i], 0.f) << "channel " << ch << " index " << i;
+        }
+    for (size_t i = 24000; i < 48000; ++i)
+        ASSERT_EQ(output.left[i], 0.f) << i;
+}
+
 TEST(DJEcho, DelaysInBeatsOrMilliseconds)
 {
     struct Case {
