@@ -54,14 +54,15 @@ bool IsVstBundle(const char* name)
 }
 
 // The folder that holds Name.vst when folder is Name.vst/Contents/MacOS;
-// null otherwise.
+// null otherwise. Climbs one level per expected name, innermost first.
 CFURLRef FolderAboveBundle(CFURLRef folder)
 {
     bool (*const expected[])(const char*) = {IsMacOS, IsContents, IsVstBundle};
     CFURLRef url = folder;
     for (auto accept : expected) {
-        CFURLRef parent = LastComponentIs(url, accept) ? CFURLCreateCopyDeletingLastPathComponent(kCFAllocatorDefault, url)
-                                                       : nullptr;
+        CFURLRef parent = nullptr;
+        if (LastComponentIs(url, accept))
+            parent = CFURLCreateCopyDeletingLastPathComponent(kCFAllocatorDefault, url);
         if (url != folder)
             CFRelease(url);
         if (parent == nullptr)
