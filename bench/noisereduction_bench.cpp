@@ -11,6 +11,7 @@
 #include "fftnoise.h"
 #include "noisereduction.h"
 #include "realfft.h"
+#include "spectralgain.h"
 
 namespace {
 
@@ -126,9 +127,25 @@ void BM_FFTPair(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations()) * 256, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The magnitude law on one packed 512-point spectrum (256 pairs), per hop.
+void BM_MagnitudeLaw(benchmark::State& state)
+{
+    const std::vector<float> spectrum = Noise(512, 4);
+    std::vector<float> work(spectrum);
+    const float p = (0.418f + 0.418f) * 0.4f + 1.f;
+    for (auto _ : state) {
+        std::copy(spectrum.begin(), spectrum.end(), work.begin());
+        ApplySpectralGain(work.data(), 256, 512.f, p);
+        benchmark::DoNotOptimize(work.data());
+    }
+    state.counters["ns/sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 256, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 BENCHMARK(BM_NoiseReduction)->ArgsProduct({{64, 512, 4096}, {1, 2}})->ArgNames({"block", "channels"});
 BENCHMARK(BM_NoiseThinner)->ArgsProduct({{64, 512, 4096}, {1, 2}})->ArgNames({"block", "channels"});
 BENCHMARK(BM_NoiseThinnerWorstBlock64)->UseManualTime()->Iterations(200000);
 BENCHMARK(BM_FFTPair);
+BENCHMARK(BM_MagnitudeLaw);

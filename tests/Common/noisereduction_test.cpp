@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -208,6 +210,68 @@ TEST(SpectralGain, HandBuiltSpectrumFollowsTheMagnitudeLaw)
                 EXPECT_EQ(spectrum[2 * k], pairs[k][0]) << "strength 0 keeps pair " << k;
         }
     }
+}
+
+// Distance in float steps between two finite floats of the same sign.
+int64_t UlpDistance(float a, float b)
+{
+    int32_t ia, ib;
+    std::memcpy(&ia, &a, sizeof(ia));
+    std::memcpy(&ib, &b, sizeof(ib));
+    return std::llabs(static_cast<int64_t>(ia) - static_cast<int64_t>(ib));
+}
+
+// The fast gains against the plain double formula over the float range of
+// magnitudes and the strengths 0 to 1: at most one ulp apart.
+TEST(SpectralGain, FastGainsWithinOneUlpOfThePlainFormula)
+{
+    const uint32_t seed = TestSeed();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    constexpr int64_t kMaxUlps = 1;
+
+    std::vector<float> magnitudes = {1.f, 0.1f, 0.5f, 2.f, 512.f, 1.4142135f, 1.4142137f, 0.70710677f,
+                                     FLT_MIN, FLT_MAX, 1e-30f, 1e30f, 3.f};
+    // Log-uniform over the normal floats.
+    std::uniform_real_distribution<double> exponent(-126.0, 127.9);
+    for (int i = 0; i < 4000; ++i)
+        magnitudes.push_back(static_cast<float>(std::exp2(exponent(random))));
+    std::vector<float> gains(magnitudes.size());
+
+    int64_t exact = 0, total = 0;
+    for (int step = 0; step <= 100; ++step) {
+        const float strength = static_cast<float>(step) / 100.f;
+        const float p = (strength + strength) * 0.4f + 1.f;
+        SpectralGains(magnitudes.data(), gains.data(), static_cast<int32_t>(magnitudes.size()), p);
+        for (size_t i = 0; i < magnitudes.size(); ++i) {
+            const float expected = SpectralGainReference(magnitudes[i], p);
+            ASSERT_LE(UlpDistance(gains[i], expected), kMaxUlps)
+                << "m " << magnitudes[i] << " strength " << strength << ": " << gains[i] << " vs " << expected;
+            exact += gains[i] == expected;
+            ++total;
+        }
+    }
+    // Almost all agree exactly; one ulp only next to a rounding boundary.
+    EXPECT_GT(static_cast<double>(exact) / static_cast<double>(total), 0.999);
+    std::printf("exact %lld of %lld\n", (long long)exact, (long long)total);
+}
+
+TEST(SpectralGain, SpecialMagnitudes)
+{
+    const float p = 1.5f;
+    const float magnitudes[] = {0.f, 1e-40f, FLT_MIN / 4.f, INFINITY, NAN};
+    float gains[5];
+    SpectralGains(magnitudes, gains, 5, p);
+    EXPECT_EQ(gains[0], 0.f);
+    EXPECT_EQ(gains[1], SpectralGainReference(1e-40f, p));
+    EXPECT_EQ(gains[2], SpectralGainReference(FLT_MIN / 4.f, p));
+    EXPECT_TRUE(std::isnan(gains[3]));
+    EXPECT_TRUE(std::isnan(gains[4]));
+    // Strength 0 passes every bin unchanged.
+    const float ones[] = {1e-20f, 0.3f, 7.f};
+    SpectralGains(ones, gains, 3, 1.f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(gains[i], 1.f) << "m " << ones[i];
 }
 
 TEST(SpectralGain, DecibelFiguresAtFullStrength)
