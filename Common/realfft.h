@@ -38,6 +38,8 @@ public:
 
 private:
     template <bool kInverse>
+    void FirstPasses(const float* pSource);
+    template <bool kInverse>
     void Butterflies();
 
     int32_t m_lSize;   // N real samples

@@ -17,8 +17,7 @@ float SpectralGainReference(float m, float p);
 
 // Gains of lCount magnitudes (already scaled by N): 0 for a magnitude of 0,
 // otherwise the law, equal to SpectralGainReference or one float ulp from it.
-// Returns whether any magnitude was zero, subnormal, infinite or NaN.
-bool SpectralGains(const float* pMagnitudes, float* pGains, int32_t lCount, float p);
+void SpectralGains(const float* pMagnitudes, float* pGains, int32_t lCount, float p);
 
 // Applies the law to the lPairs pairs of a packed spectrum of 2·lPairs
 // values; fScale is N, the factor that undoes the forward transform's 1/N.
