@@ -89,6 +89,8 @@ void CNoiseReduction::ActivatePreset()
 
 int32_t CNoiseReduction::SetBlockSize(uint32_t samples)
 {
+    // The size and the FIFOs sized from it change together.
+    CRegionLock lock(m_Region);
     CFilter::SetBlockSize(samples);
     Init(9, 2, 2, 2);
     return 1;
@@ -223,9 +225,11 @@ TW_VECTOR_CLONES void CNoiseReduction::UnfoldOutput(float* pDest)
 
 bool CNoiseReduction::ProcessBlock(float** in, float** out, uint32_t samples, bool add)
 {
+    // The block size is read under the region: a concurrent SetBlockSize may
+    // shrink the FIFOs this block would be checked against.
+    CRegionLock lock(m_Region);
     if (samples > m_dwBlockSize)
         return false;
-    CRegionLock lock(m_Region);
     const int32_t n = static_cast<int32_t>(samples);
     const float p = (m_fStrength + m_fStrength) * 0.4f + 1.f;
     const float scale = static_cast<float>(m_lFFTSize);

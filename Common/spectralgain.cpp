@@ -126,26 +126,31 @@ TW_VECTOR_CLONES void ApplySpectralGain(float* pSpectrum, int32_t lPairs, float 
             magnitude[k] = static_cast<float>(std::sqrt(re * re + im * im)) * fScale;
         }
 
+        // Gains of the whole chunk, then the few magnitudes the fast form
+        // does not take, then the products.
+        alignas(16) float gain[kChunk];
         int32_t k = 0;
-        bool special = false;
+        V4i normal = {-1, -1, -1, -1};
         for (; fast && k + 4 <= count; k += 4) {
-            V4i normal;
-            V4f g = FastGains(LoadV4f(magnitude + k), pd, pd - 1.0, normal);
-            if (!AllLanes(normal)) {
-                special = true;
-                for (int32_t lane = 0; lane < 4; ++lane)
-                    if (!normal[lane])
-                        g[lane] = SpectralGainReference(magnitude[k + lane], p);
-            }
+            V4i lanes;
+            StoreV4f(gain + k, FastGains(LoadV4f(magnitude + k), pd, pd - 1.0, lanes));
+            normal &= lanes;
+        }
+        const bool special = k < count || !AllLanes(normal);
+        for (int32_t i = 0; special && i < count; ++i) {
+            const float m = magnitude[i];
+            if (i >= k || !(m >= FLT_MIN && m <= FLT_MAX))
+                gain[i] = SpectralGainReference(m, p);
+        }
+        for (k = 0; k + 4 <= count; k += 4) {
+            const V4f g = LoadV4f(gain + k);
             float* values = pair + 2 * k;
             StoreV4f(values, LoadV4f(values) * InterleaveLow(g, g));
             StoreV4f(values + 4, LoadV4f(values + 4) * InterleaveHigh(g, g));
         }
         for (; k < count; ++k) {
-            special = true;
-            const float g = SpectralGainReference(magnitude[k], p);
-            pair[2 * k] *= g;
-            pair[2 * k + 1] *= g;
+            pair[2 * k] *= gain[k];
+            pair[2 * k + 1] *= gain[k];
         }
         // A silent pair becomes exactly 0, whatever the signs of its zeros
         // (its gain above is not a number).

@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -124,35 +123,40 @@ TEST(RealFFT, MatchesPlainDftForwardAndInverse)
     const uint32_t seed = TestSeed();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 random(seed);
-    // Error relative to the RMS of the exact result; float rounding over
-    // nine passes stays far below this.
+    // Error relative to the RMS of the exact result; float rounding over up
+    // to ten passes stays far below this.
     constexpr double kTolRelative = 2e-6;
 
-    CRealFFT fft;
-    fft.Init(9);
-    ASSERT_EQ(fft.GetSize(), kN);
-    for (int trial = 0; trial < 8; ++trial) {
-        const std::vector<float> x = Noise(random, kN, 1.f);
-        const std::vector<double> expected = ReferenceForward(x);
-        std::vector<float> data(x);
-        fft.Forward(data.data());
-        const double scale = Rms(expected);
-        for (int32_t i = 0; i < kN; ++i)
-            ASSERT_NEAR(data[i], expected[i], kTolRelative * scale) << "trial " << trial << " element " << i;
+    // 512 is the filter's size; the others take the short and odd paths.
+    for (int32_t log2Size : {9, 3, 4, 5, 10}) {
+        CRealFFT fft;
+        fft.Init(log2Size);
+        const int32_t size = int32_t{1} << log2Size;
+        ASSERT_EQ(fft.GetSize(), size);
+        for (int trial = 0; trial < 4; ++trial) {
+            SCOPED_TRACE(testing::Message() << "size " << size << " trial " << trial);
+            const std::vector<float> x = Noise(random, size, 1.f);
+            const std::vector<double> expected = ReferenceForward(x);
+            std::vector<float> data(x);
+            fft.Forward(data.data());
+            const double scale = Rms(expected);
+            for (int32_t i = 0; i < size; ++i)
+                ASSERT_NEAR(data[i], expected[i], kTolRelative * scale) << "element " << i;
 
-        // Inverse of an arbitrary packed spectrum.
-        const std::vector<float> spectrum = Noise(random, kN, 0.01f);
-        const std::vector<double> signal = ReferenceInverse(spectrum);
-        std::vector<float> back(spectrum);
-        fft.Inverse(back.data());
-        const double signalScale = Rms(signal);
-        for (int32_t i = 0; i < kN; ++i)
-            ASSERT_NEAR(back[i], signal[i], kTolRelative * signalScale) << "trial " << trial << " sample " << i;
+            // Inverse of an arbitrary packed spectrum.
+            const std::vector<float> spectrum = Noise(random, size, 0.01f);
+            const std::vector<double> signal = ReferenceInverse(spectrum);
+            std::vector<float> back(spectrum);
+            fft.Inverse(back.data());
+            const double signalScale = Rms(signal);
+            for (int32_t i = 0; i < size; ++i)
+                ASSERT_NEAR(back[i], signal[i], kTolRelative * signalScale) << "sample " << i;
 
-        // Forward then inverse returns the frame.
-        fft.Inverse(data.data());
-        for (int32_t i = 0; i < kN; ++i)
-            ASSERT_NEAR(data[i], x[i], kTolRelative) << "trial " << trial << " sample " << i;
+            // Forward then inverse returns the frame.
+            fft.Inverse(data.data());
+            for (int32_t i = 0; i < size; ++i)
+                ASSERT_NEAR(data[i], x[i], kTolRelative) << "sample " << i;
+        }
     }
 }
 
@@ -252,8 +256,7 @@ TEST(SpectralGain, FastGainsWithinOneUlpOfThePlainFormula)
         }
     }
     // Almost all agree exactly; one ulp only next to a rounding boundary.
-    EXPECT_GT(static_cast<double>(exact) / static_cast<double>(total), 0.999);
-    std::printf("exact %lld of %lld\n", (long long)exact, (long long)total);
+    EXPECT_GT(static_cast<double>(exact) / static_cast<double>(total), 0.999) << exact << " of " << total << " exact";
 }
 
 TEST(SpectralGain, SpecialMagnitudes)
@@ -304,6 +307,39 @@ TEST(NoiseReduction, Identity)
     filter.SetParameter(0, 0.418f);
     filter.GetParameterDisplay(0, text);
     EXPECT_STREQ(text, "0.42");
+}
+
+// The windows against their formulas in double: Hamming times the sinc with
+// zeros every 512 (analysis) or 256 (synthesis) samples, the analysis window
+// scaled to sum to 2 and the synthesis window by the inverse factor.
+TEST(NoiseReduction, WindowsFollowTheirFormulas)
+{
+    constexpr double kTolRelative = 1e-5;  // of the peak: float steps of the formulas
+    CNoiseReduction filter;
+    ASSERT_EQ(filter.m_lWindowSize, 1024);
+    std::vector<double> a(1024), s(1024);
+    double sum = 0.0;
+    for (int32_t i = 0; i < 1024; ++i) {
+        const double hamming = 0.54 - 0.46 * std::cos(2.0 * kPi * i / 1023.0);
+        const double x = i - 511.5;
+        a[i] = hamming * 512.0 * std::sin(kPi * x / 512.0) / (kPi * x);
+        s[i] = hamming * 256.0 * std::sin(kPi * x / 256.0) / (kPi * x);
+        sum += a[i];
+    }
+    double peakA = 0.0, peakS = 0.0;
+    for (int32_t i = 0; i < 1024; ++i) {
+        a[i] *= 2.0 / sum;
+        s[i] *= sum / 2.0;
+        peakA = std::max(peakA, std::fabs(a[i]));
+        peakS = std::max(peakS, std::fabs(s[i]));
+    }
+    double windowSum = 0.0;
+    for (int32_t i = 0; i < 1024; ++i) {
+        EXPECT_NEAR(filter.m_pAnalysisWindow[i], a[i], kTolRelative * peakA) << "analysis " << i;
+        EXPECT_NEAR(filter.m_pSynthesisWindow[i], s[i], kTolRelative * peakS) << "synthesis " << i;
+        windowSum += filter.m_pAnalysisWindow[i];
+    }
+    EXPECT_NEAR(windowSum, 2.0, 1e-5);
 }
 
 // Any partition into blocks gives the same samples.
