@@ -7,9 +7,11 @@
 // Inverse is its exact inverse: x[n] = Σ over all N bins of X[k]·e^(−2πi·k·n/N).
 //
 // The N real samples are transformed as N/2 complex values (even samples real,
-// odd imaginary) by a radix-2 FFT on split real and imaginary arrays, then
-// separated into the real spectrum. Twiddles are tabulated in double and
-// rounded to float once, in Init.
+// odd imaginary) by a radix-2 decimation in time on split real and imaginary
+// arrays, two passes per sweep over the data, four butterflies per vector;
+// then the spectra of the even and odd samples are separated and combined
+// into the real spectrum. Twiddles are tabulated in double and rounded to
+// float once, in Init.
 //
 // Init allocates; Forward and Inverse never do. Not thread-safe: the owner
 // keeps its calls apart.

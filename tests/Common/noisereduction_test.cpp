@@ -226,7 +226,9 @@ int64_t UlpDistance(float a, float b)
 }
 
 // The fast gains against the plain double formula over the float range of
-// magnitudes and the strengths 0 to 1: at most one ulp apart.
+// magnitudes and the strengths 0 to 1, and on to 1.25 where the fast form
+// ends (and a little beyond, where the plain formula takes over): at most
+// one ulp apart.
 TEST(SpectralGain, FastGainsWithinOneUlpOfThePlainFormula)
 {
     const uint32_t seed = TestSeed();
@@ -243,7 +245,7 @@ TEST(SpectralGain, FastGainsWithinOneUlpOfThePlainFormula)
     std::vector<float> gains(magnitudes.size());
 
     int64_t exact = 0, total = 0;
-    for (int step = 0; step <= 100; ++step) {
+    for (int step = 0; step <= 130; ++step) {
         const float strength = static_cast<float>(step) / 100.f;
         const float p = (strength + strength) * 0.4f + 1.f;
         SpectralGains(magnitudes.data(), gains.data(), static_cast<int32_t>(magnitudes.size()), p);
