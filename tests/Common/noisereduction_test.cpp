@@ -216,6 +216,8 @@ TEST(SpectralGain, HandBuiltSpectrumFollowsTheMagnitudeLaw)
     }
 }
 
+namespace {
+
 // Distance in float steps between two finite floats of the same sign.
 int64_t UlpDistance(float a, float b)
 {
@@ -224,6 +226,8 @@ int64_t UlpDistance(float a, float b)
     std::memcpy(&ib, &b, sizeof(ib));
     return std::llabs(static_cast<int64_t>(ia) - static_cast<int64_t>(ib));
 }
+
+}  // namespace
 
 // The fast gains against the plain double formula over the float range of
 // magnitudes and the strengths 0 to 1, and on to 1.25 where the fast form
@@ -594,20 +598,24 @@ TEST(NoiseReduction, BlockSizeChangeAndResetRestartTheDelay)
     }
 }
 
-// Sized for one channel, the filter still holds FIFOs for both: a second
-// channel fed to it is processed like the first.
+// Set to one channel and then to a large block, the filter still sizes the
+// FIFOs of both channels: a second channel fed to it (as a stereo-only
+// effect does with a mono stream) is processed like the first instead of
+// running past FIFOs sized for the construction's block of 512.
 TEST(NoiseReduction, MonoConfiguredFilterHandlesASecondChannel)
 {
     const uint32_t seed = TestSeed();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 random(seed);
-    const std::vector<float> signal = Noise(random, 4096, 0.5f);
+    const std::vector<float> signal = Noise(random, 16384, 0.5f);
     CNoiseReduction filter;
     filter.SetChannels(1);
-    filter.SetBlockSize(1024);
+    filter.SetBlockSize(4096);
+    EXPECT_EQ(filter.m_InFifo[1].m_lBufferSize, filter.m_lFifoSize);
+    EXPECT_EQ(filter.m_OutFifo[1].m_lBufferSize, filter.m_lFifoSize);
     filter.SetParameter(0, 0.5f);
     std::vector<float> right;
-    const std::vector<float> left = Process(filter, signal, {1024}, &signal, &right);
+    const std::vector<float> left = Process(filter, signal, {4096}, &signal, &right);
     EXPECT_EQ(right, left);
 }
 
