@@ -205,7 +205,7 @@ std::vector<float> RunDirect(CFilterWrap& effect, int32_t program, const std::ve
 
 TEST(Deliverables, AllFilesInOneProcessEachRunTheirOwnEffect)
 {
-    // Every built file loaded before any runs.
+    // Every built file loaded, with an instance each, before any runs.
     std::vector<std::unique_ptr<CVstHost>> hosts;
     std::vector<const Deliverable*> loaded;
     for (const Deliverable& d : Deliverables()) {
@@ -224,18 +224,20 @@ TEST(Deliverables, AllFilesInOneProcessEachRunTheirOwnEffect)
     const uint32_t seed = vsttest::TestSeed(2026);
     const std::vector<float> signal = TestSignal(44100, seed);
     for (size_t k = 0; k < hosts.size(); ++k) {
-        CVstHost& host = *hosts[k];
-        host.Start(44100.f, kBlock);
-        for (int32_t p = 0; p < host.ProgramCount(); ++p) {
+        for (int32_t p = 0; p < hosts[k]->ProgramCount(); ++p) {
             SCOPED_TRACE(std::string(loaded[k]->file) + " program " + std::to_string(p) + ", seed " +
                          std::to_string(seed));
-            host.SetProgram(p);
-            host.Dispatch(kEffMainsChanged, 0, 0);  // suspend: the effect starts over
-            std::unique_ptr<CFilterWrap> effect(loaded[k]->make());
-            // Effects that draw random numbers draw from the process-wide sequence.
+            // A new instance and a new effect, each from the same point of the
+            // process-wide random sequence that some filters draw from.
             std::srand(1);
+            CVstHost host;
+            std::string error;
+            ASSERT_TRUE(host.Load(BuiltFile(loaded[k]->file), &error)) << error;
+            host.Start(44100.f, kBlock);
+            host.SetProgram(p);
             const std::vector<float> viaVst = RenderInterleaved(host, signal, 2, kBlock);
             std::srand(1);
+            std::unique_ptr<CFilterWrap> effect(loaded[k]->make());
             const std::vector<float> direct = RunDirect(*effect, p, signal, kBlock);
             size_t differing = 0;
             for (size_t i = 0; i < signal.size(); ++i)
