@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# Builds and runs every test: an optimised build, then the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs every test: an optimised build; the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer; and the threaded tests
+# under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
 
-run() {
+configure_and_build() {
   local name=$1
   shift
   echo "== $name"
-  tools/build.sh "$name" "$@"
-  ctest --test-dir "build/$name" --output-on-failure -j "$(nproc)"
+  tools/build.sh "$name" -DQUELLIX_BENCH=OFF "$@"
 }
 
-run release -DCMAKE_BUILD_TYPE=Release -DQUELLIX_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLIX_BENCH=OFF -DQUELLIX_SANITIZE=address,undefined
+configure_and_build release -DCMAKE_BUILD_TYPE=Release
+ctest --test-dir build/release --output-on-failure -j "$(nproc)"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+configure_and_build asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLIX_SANITIZE=address,undefined
+ctest --test-dir build/asan --output-on-failure -j "$(nproc)"
+
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+BUILD_TARGETS="CommonTests ValidatorTests" configure_and_build tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLIX_SANITIZE=thread
+ctest --test-dir build/tsan --output-on-failure -j "$(nproc)" -R 'Threads|Concurren|ExcludeEachOther|Multiprocessing'

@@ -1,0 +1,199 @@
+// A small host for the validator: sets an effect up as the plug-in adapters
+// do, feeds it generated signals in odd block sizes and channel layouts, and
+// checks every block it gets back.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "filterwrap.h"
+
+// The seed of every random choice: QUELLIX_SEED when set, else a fixed one.
+inline uint32_t ValidatorSeed()
+{
+    static const uint32_t seed = [] {
+        const char* text = std::getenv("QUELLIX_SEED");
+        return text != nullptr ? static_cast<uint32_t>(std::strtoul(text, nullptr, 0)) : 20261217u;
+    }();
+    return seed;
+}
+
+// xorshift32: small, fast and the same on every platform.
+class Random {
+public:
+    explicit Random(uint32_t seed) : m_State(seed != 0 ? seed : 0x9E3779B9u) {}
+    uint32_t Next()
+    {
+        m_State ^= m_State << 13;
+        m_State ^= m_State >> 17;
+        m_State ^= m_State << 5;
+        return m_State;
+    }
+    float Uniform() { return static_cast<float>(Next() >> 8) * (2.f / 16777216.f) - 1.f; }  // [-1, 1)
+    uint32_t Below(uint32_t n) { return Next() % n; }
+
+private:
+    uint32_t m_State;
+};
+
+enum class Signal { Silence, Noise, Sine, Impulses, Denormals, NonFinite };
+
+inline const char* SignalName(Signal signal)
+{
+    switch (signal) {
+    case Signal::Silence: return "silence";
+    case Signal::Noise: return "noise";
+    case Signal::Sine: return "sine";
+    case Signal::Impulses: return "impulses";
+    case Signal::Denormals: return "denormals";
+    case Signal::NonFinite: return "nan/inf";
+    }
+    return "?";
+}
+
+// Everything needed to replay a failure.
+struct RunInfo {
+    std::string effect;
+    int32_t preset = 0;
+    int32_t parameter = -1;
+    float value = 0.f;
+    uint32_t rate = 48000;
+    uint32_t block = 0;
+    bool stereo = true;
+    bool inPlace = false;
+    bool add = false;
+    Signal signal = Signal::Noise;
+
+    std::string Describe() const
+    {
+        std::ostringstream text;
+        text << "effect " << effect << ", preset " << preset;
+        if (parameter >= 0)
+            text << ", parameter " << parameter << " = " << value;
+        text << ", block " << block << ", rate " << rate << ", " << (stereo ? "stereo" : "mono") << ", "
+             << (inPlace ? "in place" : "separate") << ", " << (add ? "add" : "replace") << ", "
+             << SignalName(signal) << ", seed " << ValidatorSeed() << " (QUELLIX_SEED)";
+        return text.str();
+    }
+};
+
+class HostSim {
+public:
+    static constexpr float kBound = 1000.f;
+
+    HostSim(CFilterWrap* effect, uint32_t seed) : m_pEffect(effect), m_Random(seed)
+    {
+        for (auto& channel : m_In)
+            channel.resize(kCapacity);
+        for (auto& channel : m_Out)
+            channel.resize(kCapacity);
+    }
+
+    // Set-up as the adapters do: preset, reset, channels, rate, block size.
+    void SetUp(int32_t preset, uint32_t rate, uint32_t blockSize)
+    {
+        m_pEffect->SetPreset(preset);
+        m_pEffect->Reset();
+        m_pEffect->SetChannels(2);
+        m_pEffect->SetSampleRate(rate);
+        m_pEffect->SetBlockSize(blockSize);
+        m_fPhase = 0.f;
+        m_dwRate = rate;
+    }
+
+    // Processes one block; false (with the reason in m_Error) when the output
+    // holds a value that is not finite or beyond ±kBound and checking is on.
+    bool Block(const RunInfo& run, bool check = true)
+    {
+        const uint32_t n = run.block;
+        const int32_t channels = run.stereo ? 2 : 1;
+        for (int32_t ch = 0; ch < 2; ++ch) {
+            Fill(m_In[ch].data(), n, run.signal);
+            std::fill(m_Out[ch].begin(), m_Out[ch].begin() + n, 0.f);
+        }
+        // A mono stream into a stereo-only effect is fed to both inputs, as
+        // the adapters do; the second output is then a buffer of the host's.
+        const bool duplicate = !run.stereo && m_pEffect->IsOnlyStereo();
+        if (duplicate)
+            std::copy(m_In[0].begin(), m_In[0].begin() + n, m_In[1].begin());
+        const bool second = channels == 2 || duplicate;
+        float* in[2] = {m_In[0].data(), second ? m_In[1].data() : nullptr};
+        float* out[2] = {m_Out[0].data(), second ? m_Out[1].data() : nullptr};
+        if (run.inPlace) {
+            for (int32_t ch = 0; ch < 2; ++ch)
+                if (in[ch] != nullptr) {
+                    std::copy(in[ch], in[ch] + n, out[ch]);
+                    in[ch] = out[ch];
+                }
+        }
+        m_pEffect->ProcessBlock(in, out, n, run.add);
+        if (!check)
+            return true;
+        for (int32_t ch = 0; ch < channels; ++ch)
+            for (uint32_t s = 0; s < n; ++s) {
+                const float y = out[ch][s];
+                if (!std::isfinite(y) || std::fabs(y) > kBound) {
+                    std::ostringstream text;
+                    text << "output " << y << " at channel " << ch << " sample " << s << "; " << run.Describe();
+                    m_Error = text.str();
+                    return false;
+                }
+            }
+        return true;
+    }
+
+    // True when the last block's present outputs were exactly zero.
+    bool LastBlockSilent(uint32_t n, int32_t channels) const
+    {
+        for (int32_t ch = 0; ch < channels; ++ch)
+            for (uint32_t s = 0; s < n; ++s)
+                if (m_Out[ch][s] != 0.f)
+                    return false;
+        return true;
+    }
+
+    Random& Rand() { return m_Random; }
+    const std::string& Error() const { return m_Error; }
+
+    static constexpr uint32_t kCapacity = 8192;
+
+private:
+    void Fill(float* x, uint32_t n, Signal signal)
+    {
+        const float step = 2.f * 3.14159265f * 997.f / static_cast<float>(m_dwRate);
+        for (uint32_t s = 0; s < n; ++s) {
+            switch (signal) {
+            case Signal::Silence: x[s] = 0.f; break;
+            case Signal::Noise: x[s] = m_Random.Uniform(); break;
+            case Signal::Sine:
+                x[s] = 0.9f * std::sin(m_fPhase);
+                m_fPhase = std::fmod(m_fPhase + step, 6.2831853f);
+                break;
+            case Signal::Impulses: x[s] = m_Random.Below(500) == 0 ? 1.f : 0.f; break;
+            case Signal::Denormals: x[s] = m_Random.Uniform() * 1e-39f; break;
+            case Signal::NonFinite: {
+                const uint32_t pick = m_Random.Below(4);
+                x[s] = pick == 0   ? std::numeric_limits<float>::quiet_NaN()
+                       : pick == 1 ? std::numeric_limits<float>::infinity()
+                       : pick == 2 ? -std::numeric_limits<float>::infinity()
+                                   : m_Random.Uniform();
+                break;
+            }
+            }
+        }
+    }
+
+    CFilterWrap* m_pEffect;
+    Random m_Random;
+    std::vector<float> m_In[2];
+    std::vector<float> m_Out[2];
+    std::string m_Error;
+    float m_fPhase = 0.f;
+    uint32_t m_dwRate = 48000;
+};

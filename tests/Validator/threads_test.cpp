@@ -1,0 +1,66 @@
+// A render thread processes without pause while a control thread changes
+// parameters, selects presets, resets and reads texts. Run under
+// ThreadSanitizer in its own build, it shows that the regions keep the two
+// apart.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "effectregistry.h"
+#include "hostsim.h"
+
+namespace {
+
+class Threads : public testing::TestWithParam<EffectEntry> {};
+
+TEST_P(Threads, RenderAndControlRunTogether)
+{
+    std::unique_ptr<CFilterWrap, void (*)(CFilterWrap*)> effect(GetParam().make(),
+                                                                [](CFilterWrap* e) { e->Delete(); });
+    HostSim host(effect.get(), ValidatorSeed());
+    host.SetUp(0, 48000, 512);
+
+    std::atomic<bool> stop{false};
+    std::thread control([&] {
+        Random random(ValidatorSeed() ^ 0x5A5A5A5Au);
+        char text[64];
+        const int32_t parameters = effect->GetParameterCount();
+        for (uint32_t i = 0; !stop.load(); ++i) {
+            const int32_t parameter = static_cast<int32_t>(random.Below(parameters));
+            effect->SetParameter(parameter, 0.5f + 0.5f * random.Uniform());
+            effect->GetParameterDisplay(parameter, text);
+            if (i % 16 == 0)
+                effect->SetPreset(static_cast<int32_t>(random.Below(effect->m_lPresetCount)));
+            if (i % 64 == 0)
+                effect->Reset();
+            if (i % 128 == 0)
+                effect->SetSampleRate(i % 256 == 0 ? 44100 : 48000);
+            std::this_thread::yield();
+        }
+    });
+
+    RunInfo run;
+    run.effect = GetParam().name;
+    run.signal = Signal::Noise;
+    bool ok = true;
+    for (int i = 0; i < 300 && ok; ++i) {
+        run.block = i % 3 == 0 ? 512 : 1 + host.Rand().Below(1024);
+        run.stereo = i % 4 != 3;
+        ok = host.Block(run);
+    }
+    stop = true;
+    control.join();
+    EXPECT_TRUE(ok) << host.Error();
+}
+
+std::string EffectName(const testing::TestParamInfo<EffectEntry>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, Threads, testing::ValuesIn(AllEffects()), EffectName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Threads);
+
+}  // namespace

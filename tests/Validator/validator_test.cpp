@@ -1,0 +1,207 @@
+// The validator: every effect driven the way hostile but ordinary hosts drive
+// it. Failures name the effect, preset, parameter, block size, rate, layout
+// and seed; QUELLIX_SEED replays a run.
+#include <gtest/gtest.h>
+
+#include <xmmintrin.h>
+
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "allocationcounter.h"
+#include "effectregistry.h"
+#include "hostsim.h"
+#include "textformat.h"
+
+namespace {
+
+constexpr uint32_t kRates[] = {22050, 44100, 48000, 96000, 192000};
+constexpr uint32_t kOddBlocks[] = {1, 2, 3, 64, 500, 512, 1024, 4097};
+constexpr uint32_t kAnnouncedBlock = 512;
+constexpr uint32_t kSteadyRate = 48000;
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+const float kOddValues[] = {0.f, 1.f, -0.01f, 1.01f, -1e9f, 1e9f, kNaN, kInf, -kInf};
+
+class Validator : public testing::TestWithParam<EffectEntry> {
+protected:
+    std::unique_ptr<CFilterWrap, void (*)(CFilterWrap*)> Make() const
+    {
+        return {GetParam().make(), [](CFilterWrap* effect) { effect->Delete(); }};
+    }
+    RunInfo Info(int32_t preset, uint32_t rate) const
+    {
+        RunInfo run;
+        run.effect = GetParam().name;
+        run.preset = preset;
+        run.rate = rate;
+        return run;
+    }
+    // Runs `seconds` of a signal in blocks of the announced size.
+    static bool Play(HostSim& host, RunInfo run, Signal signal, double seconds, bool check = true)
+    {
+        run.signal = signal;
+        run.block = kAnnouncedBlock;
+        const uint32_t blocks = static_cast<uint32_t>(seconds * run.rate / kAnnouncedBlock) + 1;
+        for (uint32_t b = 0; b < blocks; ++b)
+            if (!host.Block(run, check))
+                return false;
+        return true;
+    }
+};
+
+// Every preset at every rate, through block sizes that change from block to
+// block, mono and stereo, in place and separate, replace and add, with
+// resets and suspend/resume in between.
+TEST_P(Validator, PresetsRatesBlocksAndLayouts)
+{
+    const Signal signals[] = {Signal::Noise, Signal::Sine, Signal::Impulses, Signal::Denormals, Signal::Silence};
+    auto effect = Make();
+    const int32_t presets = effect->m_lPresetCount;
+    for (int32_t preset = 0; preset < presets; ++preset)
+        for (uint32_t rate : kRates) {
+            auto fresh = Make();
+            HostSim host(fresh.get(), ValidatorSeed() + preset * 7919 + rate);
+            host.SetUp(preset, rate, kAnnouncedBlock);
+            RunInfo run = Info(preset, rate);
+            const uint32_t count = sizeof(kOddBlocks) / sizeof(kOddBlocks[0]) + 8;
+            for (uint32_t i = 0; i < count; ++i) {
+                run.block = i < 8 ? kOddBlocks[i] : 1 + host.Rand().Below(HostSim::kCapacity);
+                run.stereo = i % 2 == 0;
+                run.inPlace = (i / 2) % 2 == 0;
+                run.add = (i / 4) % 2 == 1;
+                run.signal = signals[i % 5];
+                ASSERT_TRUE(host.Block(run)) << host.Error();
+                if (i % 5 == 4)
+                    fresh->Reset();
+                if (i % 7 == 6) {
+                    fresh->StopProcess();
+                    fresh->StartProcess();
+                }
+            }
+        }
+}
+
+// Each parameter at its ends, just outside, huge, NaN and infinite: the
+// output stays finite and bounded, the texts fit their fields, and the effect
+// works again once the value is good.
+TEST_P(Validator, ParameterSweeps)
+{
+    auto probe = Make();
+    const int32_t parameters = probe->GetParameterCount();
+    for (int32_t parameter = 0; parameter < parameters; ++parameter)
+        for (float value : kOddValues) {
+            auto effect = Make();
+            HostSim host(effect.get(), ValidatorSeed() + parameter);
+            host.SetUp(0, kSteadyRate, kAnnouncedBlock);
+            const float good = effect->GetParameter(parameter);
+            RunInfo run = Info(0, kSteadyRate);
+            run.parameter = parameter;
+            run.value = value;
+
+            effect->SetParameter(parameter, value);
+            char text[64];
+            for (auto get : {&CFilterWrap::GetParameterDisplay, &CFilterWrap::GetParameterName,
+                             &CFilterWrap::GetParameterLabel}) {
+                std::memset(text, '#', sizeof text);
+                (effect.get()->*get)(parameter, text);
+                ASSERT_LT(std::strlen(text), size_t{kTextSize}) << run.Describe();
+            }
+            ASSERT_TRUE(Play(host, run, Signal::Noise, 0.25)) << host.Error();
+            effect->SetParameter(parameter, good);
+            ASSERT_TRUE(Play(host, run, Signal::Sine, 0.25)) << host.Error();
+        }
+}
+
+// A block holding NaN and infinity passes; once it has left the effect (one
+// second later) finite input gives finite, bounded output again.
+TEST_P(Validator, RecoversAfterNonFiniteInput)
+{
+    auto effect = Make();
+    const int32_t presets = effect->m_lPresetCount;
+    for (int32_t preset = 0; preset < presets; ++preset) {
+        auto fresh = Make();
+        HostSim host(fresh.get(), ValidatorSeed() + preset);
+        host.SetUp(preset, kSteadyRate, kAnnouncedBlock);
+        RunInfo run = Info(preset, kSteadyRate);
+        ASSERT_TRUE(Play(host, run, Signal::Noise, 0.1)) << host.Error();
+        Play(host, run, Signal::NonFinite, 0.05, false);
+        Play(host, run, Signal::Noise, 1.0, false);
+        ASSERT_TRUE(Play(host, run, Signal::Noise, 0.5)) << "after a bad block: " << host.Error();
+    }
+}
+
+// Silence gives silence, from the start and, for an effect without a tail,
+// again after a loud passage.
+TEST_P(Validator, SilenceAfterSilence)
+{
+    auto effect = Make();
+    HostSim host(effect.get(), ValidatorSeed());
+    host.SetUp(0, kSteadyRate, kAnnouncedBlock);
+    RunInfo run = Info(0, kSteadyRate);
+    run.signal = Signal::Silence;
+    run.block = kAnnouncedBlock;
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(host.Block(run)) << host.Error();
+        ASSERT_TRUE(host.LastBlockSilent(run.block, 2)) << "block " << i << "; " << run.Describe();
+    }
+    ASSERT_TRUE(Play(host, run, Signal::Noise, 1.0)) << host.Error();
+    ASSERT_TRUE(Play(host, run, Signal::Silence, 3.0)) << host.Error();
+    if (!GetParam().hasTail) {
+        EXPECT_TRUE(host.LastBlockSilent(run.block, 2)) << "3 s after a loud passage; " << run.Describe();
+    }
+}
+
+// Silence after a loud passage must not leave the effect computing on
+// subnormal numbers, the cause of the classic slow-down: the processor's
+// denormal-operand flag stays clear while the tail dies away.
+TEST_P(Validator, NoDenormalArithmeticInSilenceAfterLoud)
+{
+    auto effect = Make();
+    const int32_t presets = effect->m_lPresetCount;
+    for (int32_t preset = 0; preset < presets; ++preset) {
+        auto fresh = Make();
+        HostSim host(fresh.get(), ValidatorSeed() + preset);
+        host.SetUp(preset, kSteadyRate, kAnnouncedBlock);
+        RunInfo run = Info(preset, kSteadyRate);
+        ASSERT_TRUE(Play(host, run, Signal::Noise, 1.0)) << host.Error();
+        ASSERT_TRUE(Play(host, run, Signal::Silence, 2.0)) << host.Error();
+        constexpr unsigned kDenormalFlag = 0x0002;
+        _mm_setcsr(_mm_getcsr() & ~0x003Fu);
+        ASSERT_TRUE(Play(host, run, Signal::Silence, 1.0)) << host.Error();
+        EXPECT_EQ(_mm_getcsr() & kDenormalFlag, 0u) << "subnormal operands in silence; " << run.Describe();
+    }
+}
+
+// A block no longer than the announced size allocates nothing, in any layout.
+TEST_P(Validator, SteadyBlocksAllocateNothing)
+{
+    auto effect = Make();
+    HostSim host(effect.get(), ValidatorSeed());
+    host.SetUp(0, kSteadyRate, kAnnouncedBlock);
+    RunInfo run = Info(0, kSteadyRate);
+    run.block = kAnnouncedBlock;
+    ASSERT_TRUE(host.Block(run));
+    for (int layout = 0; layout < 8; ++layout) {
+        run.stereo = layout % 2 == 0;
+        run.inPlace = (layout / 2) % 2 == 0;
+        run.add = layout / 4 == 1;
+        run.block = layout % 3 == 0 ? kAnnouncedBlock : 100 + layout;
+        AllocationCounter counter;
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(host.Block(run)) << host.Error();
+        EXPECT_EQ(counter.Count(), 0) << run.Describe();
+    }
+}
+
+std::string EffectName(const testing::TestParamInfo<EffectEntry>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, Validator, testing::ValuesIn(AllEffects()), EffectName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Validator);
+
+}  // namespace
