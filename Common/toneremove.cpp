@@ -25,6 +25,7 @@ constexpr double kHalfLn2 = 0.34657359027997264;  // ln 2 / 2, octaves to the co
 constexpr float kWidthScale = 1.4142135f;          // BW = (v·√2)² octaves, 0 to 2
 constexpr float kCutPerHarmonic = 0.94f;           // each harmonic's cut shrinks by this factor
 constexpr float kSectionBound = 100.f;             // a runaway section's output bound
+constexpr float kRingFloor = 1e-30f;               // about -600 dBFS: a section this quiet has died away
 
 float Bandwidth(float v)
 {
@@ -35,10 +36,20 @@ float Bandwidth(float v)
 // One section without an input guard: a flushed output beyond ±100 comes out
 // as 0 and clears x1 and y1 before the shift, so the section goes on from
 // x1 = x and zeros elsewhere.
+//
+// Two outputs in a row below kRingFloor end the ringing. A narrow low section
+// (poles within 2e-3 of the unit circle at 60 Hz) otherwise never dies: the
+// subnormal output flushed to 0 at each zero crossing re-excites it, about
+// 130 times over, so it rings on near 1e-36 and the next section computes on
+// subnormal operands for as long as the silence lasts.
 inline float ToneStep(const _FilterTaps& t, _FilterState& h, float x)
 {
     float y = t.b0 * x + t.b1 * h.x1 + t.b2 * h.x2 - t.a1 * h.y1 - t.a2 * h.y2;
     y = GuardFloat(y);
+    if (std::fabs(y) < kRingFloor && std::fabs(h.y1) < kRingFloor) {
+        y = 0.f;
+        h.y1 = 0.f;
+    }
     if (y > kSectionBound || y < -kSectionBound) {
         y = 0.f;
         h.x1 = 0.f;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -210,6 +211,38 @@ TEST(ToneRemove, RunawaySectionRestartsFromTheInput)
     filter.ProcessBlock(rest, oRest, 2, false);
     EXPECT_EQ(out[2], 0.f);
     EXPECT_EQ(out[3], 7.f);
+}
+
+// A narrow low section rings down to nothing after a loud passage: its
+// histories end exactly at zero instead of circling near 1e-36, where the
+// next section would compute on subnormal numbers without end.
+TEST(ToneRemove, NarrowSectionsFallSilent)
+{
+    const uint32_t seed = Seed();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (QUELLIX_SEED overrides)");
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> audio(-1.f, 1.f);
+    CToneRemove filter;
+    SetAll(filter, 0.2301f, 0.2271f, 0.0745f, 0.6058f);  // 60 Hz, 12 sections, -32 dB
+    std::vector<float> block(512);
+    float* io[2] = {block.data(), nullptr};
+    for (int b = 0; b < 94; ++b) {  // 1 s of noise
+        for (float& s : block)
+            s = audio(random);
+        filter.ProcessBlock(io, io, 512, false);
+    }
+    for (int b = 0; b < 188; ++b) {  // 2 s of silence
+        std::fill(block.begin(), block.end(), 0.f);
+        filter.ProcessBlock(io, io, 512, false);
+    }
+    EXPECT_EQ(block, std::vector<float>(512, 0.f));
+    for (int32_t i = 0; i < filter.m_lSectionCount; ++i) {
+        const _FilterState& h = filter.m_State[0][i];
+        EXPECT_EQ(h.x1, 0.f) << "section " << i;
+        EXPECT_EQ(h.x2, 0.f) << "section " << i;
+        EXPECT_EQ(h.y1, 0.f) << "section " << i;
+        EXPECT_EQ(h.y2, 0.f) << "section " << i;
+    }
 }
 
 TEST(ToneRemove, InPlaceAndAddMatchSeparateBuffers)
