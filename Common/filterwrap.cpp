@@ -231,12 +231,15 @@ void CFilterWrap::ActivatePreset()
         CControlParam& control = m_Controls[c];
         const float v = m_Preset.GetParameter(c);
         control.m_fValue = v;
+        // Host values outside [0, 1], infinities and NaN reach no filter:
+        // every filter parameter stays within its map's range.
+        const float unit = ClampUnit(v);
         const int32_t count = control.m_lMapCount < kMapsPerControl ? control.m_lMapCount : kMapsPerControl;
         for (int32_t k = 0; k < count; ++k) {
             const int32_t m = control.m_lMaps[k];
             if (CFilter* filter = MappedFilter(m)) {
                 const CParamMap& map = m_Maps[m];
-                filter->SetParameter(map.m_lParam, map.m_fMin + (map.m_fMax - map.m_fMin) * v);
+                filter->SetParameter(map.m_lParam, map.m_fMin + (map.m_fMax - map.m_fMin) * unit);
             }
         }
     }

@@ -6,6 +6,9 @@
 // maps; maps without a control hold a parameter at a fixed value. The
 // container's own parameters are its controls.
 //
+// A control value outside [0, 1] (a host's automation, an old session) is
+// kept as given, but its maps see it held to [0, 1], NaN as 0.
+//
 // Limits: 12 filters, 40 maps, 40 controls, 12 maps per control, two channels.
 // InstallFilter returns null and AllocateParameter −1 when a limit is reached.
 //

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -268,6 +270,25 @@ TEST(FilterWrap, ActivatePresetAppliesFixedMapsThenControlsInOrder)
     first->m_lMaps[0] = 1;
     wrap.ActivatePreset();
     EXPECT_EQ(filter->GetParameter(0), 0.125f);
+}
+
+TEST(FilterWrap, ControlValuesOutsideTheUnitRangeReachFiltersHeldToIt)
+{
+    CFilterWrap wrap;
+    CTestFilter* filter = Install(wrap, 1.f, 0, true);
+    wrap.GetParamMap(0)->m_fMin = 0.2f;
+    wrap.GetParamMap(0)->m_fMax = 0.6f;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float value, filterValue;
+    } const cases[] = {{-0.01f, 0.2f}, {1.01f, 0.6f}, {-1e9f, 0.2f}, {1e9f, 0.6f}, {nan, 0.2f}, {inf, 0.6f}, {-inf, 0.2f}};
+    for (const Case& c : cases) {
+        wrap.SetParameter(0, c.value);
+        EXPECT_EQ(filter->GetParameter(0), c.filterValue) << c.value;
+        if (!std::isnan(c.value)) {
+            EXPECT_EQ(wrap.GetParameter(0), c.value) << "the host's value is kept";
+        }
+    }
 }
 
 TEST(FilterWrap, DisplayTypes)

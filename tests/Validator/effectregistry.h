@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ struct EffectEntry {
     std::function<CFilterWrap*()> make;
     bool hasTail;  // keeps sounding after the input falls silent (reverb)
 };
+
+// Test names and messages show the effect's name.
+inline void PrintTo(const EffectEntry& entry, std::ostream* out)
+{
+    *out << entry.name;
+}
 
 inline std::vector<EffectEntry> AllEffects()
 {

@@ -1,0 +1,73 @@
+// CCompander: per-channel dynamics with look-ahead, effect name "Compander",
+// unique id 'TWcp'.
+//
+// Each channel has a peak follower (separate attack and release), a one-pole
+// smoothing stage and a static gain curve in decibels: compression with slope
+// Kc above one threshold, expansion with factor Ke below another, pre- and
+// post-gain, and a fixed make-up of 80 % of the reduction compression applies
+// to a 0 dB input. The level comes from the undelayed input and the gain is
+// applied to the input delayed by the look-ahead line, so the gain moves
+// before the sound that causes it. The two channels share nothing.
+//
+// Parameters (normalised 0 to 1, v): 0 pre-gain v·48 − 24 dB; 1 compress,
+// Kc = 1 − v; 2 compression threshold v·100 − 100 dB, raised to parameter 4
+// when below it; 3 expand, Ke = 1/(1 − 0.999·v); 4 expansion threshold
+// v·100 − 100 dB; 5 attack v·10 ms; 6 release v·100 ms; 7 smoothing 0.99·v;
+// 8 post-gain v·48 − 24 dB; 9 look-ahead v·20 ms (v held to [0, 1] there, as
+// it sizes memory). The defaults are the identity.
+//
+// Processing may be in place; a channel whose input or output is null is
+// skipped. Rate changes take effect at the next ActivatePreset.
+//
+// Threads: ActivatePreset, ProcessBlock, Reset, StartProcess and StopProcess
+// hold the filter's region. StartProcess and ActivatePreset (a change of the
+// look-ahead) allocate; ProcessBlock and Reset never do.
+#pragma once
+
+#include <cstdint>
+
+#include "delayunit.h"
+#include "filter.h"
+
+class CCompander : public CFilter {
+public:
+    CCompander();
+    ~CCompander() override;
+
+    CFilter* Clone() override;
+    CFilter* Create() override;
+    void GetEffectName(char* out) override;
+    int32_t GetUniqueID() override;
+    int32_t GetParameterCount() override;
+    void GetParameterLabel(int32_t index, char* out) override;
+    void GetParameterDisplay(int32_t index, char* out) override;
+    void GetParameterName(int32_t index, char* out) override;
+    bool ProcessBlock(float** in, float** out, uint32_t samples, bool add) override;
+    int32_t Reset() override;
+    void StartProcess() override;
+    void StopProcess() override;
+    void Delete() override;
+    void ActivatePreset() override;
+
+    // The static curve: output level for a linear input level.
+    float Transform(float level);
+    // Stores attack, release, compress, expand, compression threshold,
+    // expansion threshold and post-gain (parameters 5, 6, 1, 3, 2, 4, 8) and
+    // activates them.
+    int32_t Init(float attack, float release, float compress, float expand, float compressThreshold,
+                 float expandThreshold, float postGain);
+
+    float m_fPreGain;            // dB
+    float m_fCompressThreshold;  // dB
+    float m_fExpandThreshold;    // dB
+    float m_fPostGain;           // dB
+    float m_fCompressSlope;      // Kc
+    float m_fExpandFactor;       // Ke
+    float m_fAttack;             // follower coefficient while rising
+    float m_fRelease;            // follower coefficient while falling
+    float m_fSmoothNew;          // a = 1 − b
+    float m_fSmoothOld;          // b
+    float m_fEnvelope[MAX_CHANNELS];
+    float m_fLevel[MAX_CHANNELS];
+    CDelayUnit m_Delay[MAX_CHANNELS];
+};

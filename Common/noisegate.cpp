@@ -1,0 +1,167 @@
+#include "noisegate.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "fourcc.h"
+#include "numguard.h"
+#include "regionlock.h"
+#include "textformat.h"
+
+namespace {
+
+enum : int32_t { kThreshold, kAttack, kRelease, kParamCount };
+
+const float kDefaults[kParamCount] = {0.8f, 0.02f, 0.04f};
+const char* const kNames[kParamCount] = {"Threshold", "Attack", "Release"};
+const char* const kLabels[kParamCount] = {"dB", "ms", "ms"};
+
+constexpr float kMinRamp = 0.001f;       // s, added to every ramp time
+constexpr float kReleaseScale = 10.f;    // a release lasts ten times its value in seconds
+
+float ThresholdDb(float v)
+{
+    return v * 100.f - 100.f;
+}
+
+}  // namespace
+
+CNoiseGate::CNoiseGate()
+    : m_fAttackStep(0.f),
+      m_fReleaseStep(0.f),
+      m_fThreshold(0.f),
+      m_fNegThreshold(0.f),
+      m_lGateState(kClosed),
+      m_fGain(0.f)
+{
+    m_Preset.Init(kParamCount);
+    for (int32_t i = 0; i < kParamCount; ++i)
+        m_Preset.SetParameter(i, kDefaults[i]);
+    ActivatePreset();
+}
+
+CNoiseGate::~CNoiseGate() = default;
+
+CFilter* CNoiseGate::Clone()
+{
+    CNoiseGate* clone = new CNoiseGate;
+    clone->Copy(this);
+    return clone;
+}
+
+CFilter* CNoiseGate::Create()
+{
+    return new CNoiseGate;
+}
+
+void CNoiseGate::GetEffectName(char* out)
+{
+    std::strcpy(out, "Noise Gate");
+}
+
+int32_t CNoiseGate::GetUniqueID()
+{
+    return FourCharCode("TWng");
+}
+
+int32_t CNoiseGate::GetParameterCount()
+{
+    return m_Preset.GetParameterCount();
+}
+
+void CNoiseGate::GetParameterLabel(int32_t index, char* out)
+{
+    if (index >= 0 && index < kParamCount)
+        std::strcpy(out, kLabels[index]);
+}
+
+void CNoiseGate::GetParameterName(int32_t index, char* out)
+{
+    if (index >= 0 && index < kParamCount)
+        std::strcpy(out, kNames[index]);
+}
+
+void CNoiseGate::GetParameterDisplay(int32_t index, char* out)
+{
+    const float v = GetParameter(index);
+    switch (index) {
+    case kThreshold:
+        FormatText(out, "%d", TruncClamp(ThresholdDb(v), INT32_MIN, INT32_MAX));
+        break;
+    case kAttack:
+        FormatText(out, "%.2f", v * 100.f);
+        break;
+    case kRelease:
+        FormatText(out, "%d", TruncClamp(v * 1000.f, INT32_MIN, INT32_MAX));
+        break;
+    default:
+        break;
+    }
+}
+
+bool CNoiseGate::ProcessBlock(float** in, float** out, uint32_t samples, bool add)
+{
+    CRegionLock lock(m_Region);
+    for (uint32_t s = 0; s < samples; ++s) {
+        // Trigger and apply the gain from before this sample's update.
+        for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch) {
+            if (in[ch] == nullptr || out[ch] == nullptr)
+                continue;
+            const float x = in[ch][s];
+            if (x >= m_fThreshold || x <= m_fNegThreshold)
+                m_lGateState = kOpening;
+            const float y = x * m_fGain;
+            out[ch][s] = add ? out[ch][s] + y : y;
+        }
+
+        // One ramp for both channels.
+        if (m_lGateState == kOpening) {
+            m_fGain += m_fAttackStep;
+            if (m_fGain >= 1.f) {
+                m_fGain = 1.f;
+                m_lGateState = kReleasing;
+            }
+        } else if (m_lGateState == kReleasing) {
+            m_fGain -= m_fReleaseStep;
+            if (m_fGain <= 0.f) {
+                m_fGain = 0.f;
+                m_lGateState = kClosed;
+            }
+        }
+    }
+    return true;
+}
+
+int32_t CNoiseGate::Reset()
+{
+    CRegionLock lock(m_Region);
+    m_lGateState = kClosed;
+    m_fGain = 0.f;
+    return 1;
+}
+
+void CNoiseGate::Delete()
+{
+    delete this;
+}
+
+void CNoiseGate::ActivatePreset()
+{
+    CRegionLock lock(m_Region);
+    const float rate = m_fSampleRate;
+    m_fAttackStep = 1.f / ((m_Preset.GetParameter(kAttack) + kMinRamp) * rate);
+    m_fReleaseStep = 1.f / (kReleaseScale * rate * (m_Preset.GetParameter(kRelease) + kMinRamp));
+    const float exponent = ThresholdDb(m_Preset.GetParameter(kThreshold)) / 20.f;
+    m_fThreshold = static_cast<float>(std::pow(10.0, static_cast<double>(exponent)));
+    m_fNegThreshold = -m_fThreshold;
+}
+
+void CNoiseGate::Init(unsigned int sampleRate, float attack, float release, float threshold)
+{
+    SetSampleRate(sampleRate);
+    m_Preset.SetParameter(kAttack, attack);
+    m_Preset.SetParameter(kRelease, release);
+    m_Preset.SetParameter(kThreshold, threshold);
+    ActivatePreset();
+}

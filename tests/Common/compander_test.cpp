@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "allocationcounter.h"
+#include "compander.h"
+#include "fourcc.h"
+#include "regionlock.h"
+
+namespace {
+
+constexpr uint32_t kRate = 48000;
+constexpr double kTolRelative = 1e-5;  // dB round trip of the static curve in float
+constexpr double kTolDb = 0.001;       // settled level against the double reference
+
+enum : int32_t {
+    kPreGain,
+    kCompress,
+    kCompressThreshold,
+    kExpand,
+    kExpandThreshold,
+    kAttack,
+    kRelease,
+    kSmoothing,
+    kPostGain,
+    kDelay
+};
+
+unsigned TestSeed()
+{
+    const char* text = std::getenv("QUELLIX_TEST_SEED");
+    return text != nullptr ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 20261217u;
+}
+
+// Sets parameters on a compander at the given rate, then starts and resets it
+// as the container does.
+struct Setting {
+    int32_t index;
+    float value;
+};
+
+void Prepare(CCompander& compander, std::initializer_list<Setting> settings, uint32_t rate = kRate)
+{
+    compander.SetSampleRate(rate);
+    for (const Setting& s : settings)
+        compander.SetParameter(s.index, s.value);
+    compander.ActivatePreset();
+    compander.StartProcess();
+    compander.Reset();
+}
+
+std::vector<float> ProcessMono(CCompander& compander, const std::vector<float>& input)
+{
+    std::vector<float> output(input.size());
+    float* in[2] = {const_cast<float*>(input.data()), nullptr};
+    float* out[2] = {output.data(), nullptr};
+    compander.ProcessBlock(in, out, static_cast<uint32_t>(input.size()), false);
+    return output;
+}
+
+// The static curve in double precision, as gain in dB for a level in dB.
+struct Curve {
+    double preGain = 0.0, slope = 1.0, compressThreshold = -20.0, expandFactor = 1.0;
+    double expandThreshold = -60.0, postGain = 0.0;
+
+    static Curve From(std::initializer_list<Setting> settings)
+    {
+        double v[10] = {0.5, 0, 0.8, 0, 0.4, 0.02, 0.04, 0.5, 0.5, 0};
+        for (const Setting& s : settings)
+            v[s.index] = s.value;
+        Curve c;
+        c.preGain = v[kPreGain] * 48.0 - 24.0;
+        c.slope = 1.0 - v[kCompress];
+        c.compressThreshold = std::max(v[kCompressThreshold], v[kExpandThreshold]) * 100.0 - 100.0;
+        c.expandFactor = 1.0 / (1.0 - 0.999 * v[kExpand]);
+        c.expandThreshold = v[kExpandThreshold] * 100.0 - 100.0;
+        c.postGain = v[kPostGain] * 48.0 - 24.0;
+        return c;
+    }
+
+    double GainDb(double levelDb) const
+    {
+        const double x = levelDb + preGain;
+        double y = x;
+        if (x > compressThreshold)
+            y = x * slope + (1.0 - slope) * compressThreshold;
+        else if (x < expandThreshold)
+            y = x * expandFactor + expandThreshold * (1.0 - expandFactor);
+        const double makeUp = compressThreshold * (1.0 - slope) * -0.8;
+        return y + makeUp + postGain - levelDb;
+    }
+};
+
+}  // namespace
+
+TEST(Compander, IdentityNamesAndLabels)
+{
+    CCompander compander;
+    char text[32];
+    compander.GetEffectName(text);
+    EXPECT_STREQ(text, "Compander");
+    EXPECT_EQ(compander.GetUniqueID(), FourCharCode("TWcp"));
+    ASSERT_EQ(compander.GetParameterCount(), 10);
+
+    const char* names[] = {"Pre Gain", "Compress", "Threshold", "Expand",    "Threshold",
+                           "Attack",   "Release",  "Smoothing", "Post Gain", "Delay"};
+    const char* labels[] = {"dB", "Ratio", "dB", "Ratio", "dB", "ms", "ms", "unwritten", "dB", "ms"};
+    for (int32_t i = 0; i < 10; ++i) {
+        std::strcpy(text, "unwritten");
+        compander.GetParameterName(i, text);
+        EXPECT_STREQ(text, names[i]) << i;
+        std::strcpy(text, "unwritten");
+        compander.GetParameterLabel(i, text);
+        EXPECT_STREQ(text, labels[i]) << i;
+    }
+    std::strcpy(text, "unwritten");
+    compander.GetParameterName(10, text);
+    compander.GetParameterLabel(10, text);
+    compander.GetParameterDisplay(10, text);
+    compander.GetParameterDisplay(-1, text);
+    EXPECT_STREQ(text, "unwritten");
+}
+
+// Ratios are shown from 0.9999 in double precision, thresholds truncated
+// toward zero in single precision (0.8 shows −20, 0.3 shows −70, where double
+// precision would give −19 and −69).
+TEST(Compander, DisplayTexts)
+{
+    struct Case {
+        int32_t index;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kPreGain, 0.5f, "0.0"},          {kPreGain, 0.52f, "1.0"},        {kPreGain, 0.f, "-24.0"},
+        {kCompress, 0.f, "1.00:1"},       {kCompress, 0.5f, "2.00:1"},     {kCompress, 1.f, "10000.00:1"},
+        {kCompressThreshold, 0.8f, "-20"}, {kCompressThreshold, 1.f, "0"},
+        {kExpand, 1.f, "1:10000.00"},     {kExpand, 0.335f, "1:1.50"},
+        {kExpandThreshold, 0.3f, "-70"},  {kExpandThreshold, 0.575f, "-42"}, {kExpandThreshold, 0.8032f, "-19"},
+        {kAttack, 0.02f, "0.20"},         {kRelease, 0.04f, "4.00"},       {kRelease, 0.235f, "23.50"},
+        {kSmoothing, 0.5f, "0.50"},       {kPostGain, 0.505f, "0.2"},      {kDelay, 1.f, "20.0"},
+        {kDelay, 0.f, "0.0"},
+    };
+    for (const Case& c : cases) {
+        CCompander compander;
+        compander.SetParameter(c.index, c.value);
+        char text[32] = {};
+        compander.GetParameterDisplay(c.index, text);
+        EXPECT_STREQ(text, c.text) << "parameter " << c.index << " at " << c.value;
+    }
+}
+
+// With the defaults the curve is the identity everywhere, soft limit above 20
+// included, and the line of one sample does not delay.
+TEST(Compander, DefaultsAreTheIdentity)
+{
+    const unsigned seed = TestSeed();
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> sample(-1.f, 1.f);
+    std::vector<float> input(20000);
+    for (float& x : input)
+        x = sample(random);
+    for (size_t s = 5000; s < 5100; ++s)
+        input[s] *= 40.f;  // drives the level above 20
+
+    CCompander compander;
+    Prepare(compander, {});
+    const std::vector<float> output = ProcessMono(compander, input);
+    for (size_t s = 0; s < input.size(); ++s)
+        ASSERT_NEAR(output[s], input[s], kTolRelative * std::fabs(input[s]))
+            << "sample " << s << ", seed " << seed;
+}
+
+// A constant input settles where the double-precision curve puts it. With
+// Compress at 1 every level above −20 dB ends at −20 + 16 dB of make-up.
+TEST(Compander, ConstantInputSettlesOnTheStaticCurve)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<Setting> settings;
+        float input;
+    };
+    const Case cases[] = {
+        {"hard limit 0.2", {{kCompress, 1.f}}, 0.2f},
+        {"hard limit 0.5", {{kCompress, 1.f}}, 0.5f},
+        {"hard limit 0.9", {{kCompress, 1.f}}, 0.9f},
+        {"make-up below threshold", {{kCompress, 1.f}}, 0.05f},
+        {"ratio 2", {{kCompress, 0.5f}}, 0.5f},
+        {"expansion 2", {{kExpand, 0.5f}, {kExpandThreshold, 0.6f}}, 0.005f},
+        {"pre-gain +12", {{kPreGain, 0.75f}}, 0.01f},
+        {"post-gain -12", {{kPostGain, 0.25f}}, 0.3f},
+    };
+    for (const Case& c : cases) {
+        CCompander compander;
+        Prepare(compander, c.settings);
+        const std::vector<float> output = ProcessMono(compander, std::vector<float>(48000, c.input));
+        const double expectedDb = 20.0 * std::log10(c.input) + Curve::From(c.settings).GainDb(20.0 * std::log10(c.input));
+        EXPECT_NEAR(20.0 * std::log10(output.back()), expectedDb, kTolDb) << c.name;
+    }
+    // The three hard-limited levels meet at −4 dB.
+    EXPECT_NEAR(Curve::From({{kCompress, 1.f}}).GainDb(20.0 * std::log10(0.5)) + 20.0 * std::log10(0.5), -4.0, 1e-9);
+}
+
+// The look-ahead line holds trunc(v·R·0.02) + 1 samples; the output is the
+// input delayed by two samples fewer.
+TEST(Compander, LookAheadDelaysAnImpulse)
+{
+    struct Case {
+        uint32_t rate;
+        float delay;
+        size_t expected;
+    };
+    const Case cases[] = {{48000, 1.f, 959}, {44100, 1.f, 881}, {48000, 0.5f, 479}, {48000, 0.f, 0}};
+    for (const Case& c : cases) {
+        CCompander compander;
+        Prepare(compander, {{kDelay, c.delay}}, c.rate);
+        std::vector<float> input(2000, 0.f);
+        input[0] = 0.5f;
+        const std::vector<float> output = ProcessMono(compander, input);
+        for (size_t s = 0; s < output.size(); ++s) {
+            if (s == c.expected)
+                EXPECT_NEAR(output[s], 0.5f, 0.5f * kTolRelative) << c.rate << " Hz, delay " << c.delay;
+            else
+                ASSERT_EQ(output[s], 0.f) << c.rate << " Hz, delay " << c.delay << ", sample " << s;
+        }
+    }
+}
+
+// The delay value sizes memory: out of range or not a number it is held to
+// [0, 1], so a host cannot ask for a huge or undefined line.
+TEST(Compander, DelayValueIsClampedBeforeSizing)
+{
+    struct Case {
+        const char* name;
+        float value;
+        uint32_t length;
+    };
+    const Case cases[] = {
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), 1},
+        {"+inf", std::numeric_limits<float>::infinity(), 961},
+        {"1e30", 1e30f, 961},
+        {"-1", -1.f, 1},
+        {"-inf", -std::numeric_limits<float>::infinity(), 1},
+        {"1", 1.f, 961},
+    };
+    for (const Case& c : cases) {
+        CCompander compander;
+        Prepare(compander, {{kDelay, c.value}});
+        EXPECT_EQ(compander.m_Delay[0].m_dwLength, c.length) << c.name;
+        EXPECT_EQ(compander.m_Delay[1].m_dwLength, c.length) << c.name;
+        const std::vector<float> output = ProcessMono(compander, std::vector<float>(1000, 0.25f));
+        EXPECT_NEAR(output.back(), 0.25f, 0.25f * kTolRelative) << c.name;
+    }
+}
+
+TEST(Compander, CompressionThresholdNeverBelowExpansionThreshold)
+{
+    CCompander compander;
+    compander.SetParameter(kCompressThreshold, 0.3f);  // below the default 0.4
+    EXPECT_EQ(compander.GetParameter(kCompressThreshold), 0.4f);
+    EXPECT_EQ(compander.m_fCompressThreshold, -60.f);
+
+    compander.SetParameter(kExpandThreshold, 0.9f);
+    EXPECT_EQ(compander.GetParameter(kCompressThreshold), 0.9f);
+    char text[32] = {};
+    compander.GetParameterDisplay(kCompressThreshold, text);
+    EXPECT_STREQ(text, "-10");
+}
+
+// In place equals out of place, any block partition gives the same samples,
+// and the channels share nothing.
+TEST(Compander, InPlacePartitionAndChannelInvariants)
+{
+    const unsigned seed = TestSeed();
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> sample(-1.f, 1.f);
+    const uint32_t n = 6000;
+    std::vector<float> left(n), right(n);
+    for (uint32_t s = 0; s < n; ++s) {
+        left[s] = sample(random) * (s < 3000 ? 1.f : 0.01f);
+        right[s] = sample(random) * 0.2f;
+    }
+    const std::initializer_list<Setting> settings = {
+        {kCompress, 0.7f}, {kExpand, 0.6f}, {kExpandThreshold, 0.55f}, {kDelay, 0.25f}};
+
+    CCompander whole;
+    Prepare(whole, settings);
+    std::vector<float> outLeft(n), outRight(n);
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    whole.ProcessBlock(in, out, n, false);
+
+    CCompander pieces;
+    Prepare(pieces, settings);
+    std::vector<float> ioLeft = left, ioRight = right;
+    std::uniform_int_distribution<uint32_t> blockSize(1, 700);
+    for (uint32_t start = 0; start < n;) {
+        const uint32_t count = std::min(blockSize(random), n - start);
+        float* io[2] = {ioLeft.data() + start, ioRight.data() + start};
+        pieces.ProcessBlock(io, io, count, false);
+        start += count;
+    }
+    EXPECT_EQ(ioLeft, outLeft) << "seed " << seed;
+    EXPECT_EQ(ioRight, outRight) << "seed " << seed;
+
+    CCompander mono;
+    Prepare(mono, settings);
+    EXPECT_EQ(ProcessMono(mono, left), outLeft) << "seed " << seed;
+}
+
+TEST(Compander, ProcessAndResetDoNotAllocate)
+{
+    CCompander compander;
+    Prepare(compander, {{kDelay, 0.5f}, {kCompress, 0.5f}});
+    std::vector<float> left(512, 0.3f), right(512, -0.3f);
+    float* io[2] = {left.data(), right.data()};
+    compander.ProcessBlock(io, io, 512, false);
+    AllocationCounter counter;
+    compander.ProcessBlock(io, io, 512, false);
+    compander.Reset();
+    compander.ProcessBlock(io, io, 512, true);
+    EXPECT_EQ(counter.Count(), 0);
+}
+
+// StopProcess frees the line that ProcessBlock reads, so it, StartProcess and
+// Reset wait for the filter's region. The wait below can only make the test
+// pass late, never fail a correct filter.
+TEST(Compander, ProcessingStateCallsWaitForTheRegion)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CCompander&)> call;
+    };
+    const Case cases[] = {
+        {"Reset", [](CCompander& c) { c.Reset(); }},
+        {"StartProcess", [](CCompander& c) { c.StartProcess(); }},
+        {"StopProcess", [](CCompander& c) { c.StopProcess(); }},
+    };
+    for (const Case& c : cases) {
+        CCompander compander;
+        Prepare(compander, {{kDelay, 0.5f}});
+        std::atomic<bool> done{false};
+        std::thread control;
+        {
+            CRegionLock block(compander.m_Region);
+            control = std::thread([&] {
+                c.call(compander);
+                done = true;
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_FALSE(done) << c.name << " ran while the region was held";
+        }
+        control.join();
+        EXPECT_TRUE(done) << c.name;
+    }
+}

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <chrono>
+#include <cstring>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "allocationcounter.h"
+#include "fourcc.h"
+#include "noisegate.h"
+#include "regionlock.h"
+
+namespace {
+
+constexpr uint32_t kRate = 48000;
+constexpr float kThreshold = 0.1f;  // the default −20 dB, rounded to float
+
+// A gate at the given rate, reset, as the container sets one up.
+void Prepare(CNoiseGate& gate, uint32_t rate = kRate)
+{
+    gate.SetSampleRate(rate);
+    gate.ActivatePreset();
+    gate.Reset();
+}
+
+std::vector<float> ProcessMono(CNoiseGate& gate, const std::vector<float>& input)
+{
+    std::vector<float> left = input;
+    float* io[2] = {left.data(), nullptr};
+    gate.ProcessBlock(io, io, static_cast<uint32_t>(left.size()), false);
+    return left;
+}
+
+}  // namespace
+
+TEST(NoiseGate, IdentityAndDefaultTexts)
+{
+    CNoiseGate gate;
+    char text[32];
+    gate.GetEffectName(text);
+    EXPECT_STREQ(text, "Noise Gate");
+    EXPECT_EQ(gate.GetUniqueID(), FourCharCode("TWng"));
+    ASSERT_EQ(gate.GetParameterCount(), 3);
+
+    struct Case {
+        const char* name;
+        const char* label;
+        const char* display;
+    };
+    const Case cases[] = {{"Threshold", "dB", "-20"}, {"Attack", "ms", "2.00"}, {"Release", "ms", "40"}};
+    for (int32_t i = 0; i < 3; ++i) {
+        gate.GetParameterName(i, text);
+        EXPECT_STREQ(text, cases[i].name) << i;
+        gate.GetParameterLabel(i, text);
+        EXPECT_STREQ(text, cases[i].label) << i;
+        gate.GetParameterDisplay(i, text);
+        EXPECT_STREQ(text, cases[i].display) << i;
+    }
+    // Indexes outside write nothing.
+    std::strcpy(text, "keep");
+    gate.GetParameterName(3, text);
+    gate.GetParameterLabel(-1, text);
+    gate.GetParameterDisplay(3, text);
+    EXPECT_STREQ(text, "keep");
+}
+
+// Displays truncate toward zero in single precision: 0.8 shows −20 although
+// 0.8·100 − 100 in double precision is just above −20.
+TEST(NoiseGate, DisplaysTruncateInSinglePrecision)
+{
+    struct Case {
+        int32_t index;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0.8f, "-20"}, {0, 0.74f, "-26"}, {0, 0.555f, "-44"}, {0, 1.f, "0"},  {0, 0.f, "-100"},
+        {1, 0.0099f, "0.99"}, {1, 0.f, "0.00"}, {2, 0.0462f, "46"},  {2, 0.175f, "175"}, {2, 0.0399f, "39"},
+    };
+    for (const Case& c : cases) {
+        CNoiseGate gate;
+        gate.SetParameter(c.index, c.value);
+        char text[32] = {};
+        gate.GetParameterDisplay(c.index, text);
+        EXPECT_STREQ(text, c.text) << "parameter " << c.index << " at " << c.value;
+    }
+}
+
+// Defaults at 48 kHz: t = 0.1, opening 1/1008 per sample (1009 samples when
+// accumulated in float), release 1/19680 per sample (19675 samples).
+TEST(NoiseGate, OpensAndReleasesOverTheDefaultRamps)
+{
+    CNoiseGate gate;
+    Prepare(gate);
+    EXPECT_EQ(gate.m_fThreshold, kThreshold);
+
+    std::vector<float> input(60000, 0.05f);
+    std::fill(input.begin(), input.begin() + 30000, 0.5f);
+    const std::vector<float> output = ProcessMono(gate, input);
+
+    EXPECT_EQ(output[0], 0.f) << "the triggering sample leaves with the closed gain";
+    size_t firstFull = 0;
+    while (firstFull < output.size() && output[firstFull] != 0.5f)
+        ++firstFull;
+    EXPECT_EQ(firstFull, 1009u);
+    for (size_t s = 1; s < firstFull; ++s)
+        ASSERT_GT(output[s], output[s - 1]) << "opening ramp rises at " << s;
+    for (size_t s = firstFull; s < 30000; ++s)
+        ASSERT_EQ(output[s], 0.5f) << "held open at " << s;
+
+    size_t lastNonZero = 0;
+    for (size_t s = 0; s < output.size(); ++s)
+        if (output[s] != 0.f)
+            lastNonZero = s;
+    EXPECT_EQ(lastNonZero, 49674u);
+    EXPECT_EQ(output[30000], 0.05f) << "release starts right after the last loud sample";
+    EXPECT_EQ(gate.m_lGateState, CNoiseGate::kClosed);
+}
+
+TEST(NoiseGate, TriggersExactlyAtPlusOrMinusThreshold)
+{
+    struct Case {
+        const char* name;
+        float sample;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"+t", kThreshold, true},
+        {"-t", -kThreshold, true},
+        {"just below +t", std::nextafter(kThreshold, 0.f), false},
+        {"just above -t", std::nextafter(-kThreshold, 0.f), false},
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), false},
+        {"+inf", std::numeric_limits<float>::infinity(), true},
+    };
+    for (const Case& c : cases) {
+        CNoiseGate gate;
+        Prepare(gate);
+        // The probe 0.01 never triggers; it passes only once the gate opened.
+        const std::vector<float> output = ProcessMono(gate, {c.sample, 0.01f, 0.01f});
+        EXPECT_EQ(output[2] != 0.f, c.opens) << c.name;
+    }
+}
+
+TEST(NoiseGate, BelowThresholdStaysMutedAfterReset)
+{
+    CNoiseGate gate;
+    Prepare(gate);
+    std::vector<float> input(10000);
+    for (size_t s = 0; s < input.size(); ++s)
+        input[s] = (s % 2 ? 0.099f : -0.099f);
+    for (float y : ProcessMono(gate, input))
+        ASSERT_EQ(y, 0.f);
+
+    // Open it, then reset: closed again.
+    ProcessMono(gate, std::vector<float>(2000, 0.5f));
+    gate.Reset();
+    for (float y : ProcessMono(gate, input))
+        ASSERT_EQ(y, 0.f);
+}
+
+// A loud left channel opens the gate for a quiet right channel: one gain.
+// Amplitudes are powers of two, so each output divided by its input is the
+// gain exactly.
+TEST(NoiseGate, OneGainForBothChannels)
+{
+    CNoiseGate gate;
+    Prepare(gate);
+    const uint32_t n = 3000;
+    std::vector<float> left(n, 0.0625f), right(n, 0.0625f), outLeft(n), outRight(n);
+    std::fill(left.begin(), left.begin() + 1500, 0.5f);  // only the left reaches t
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    gate.ProcessBlock(in, out, n, false);
+
+    EXPECT_EQ(outRight[1200], 0.0625f) << "the right channel passes at full gain";
+    EXPECT_GT(outRight[2999], 0.f) << "and releases with the left";
+    for (uint32_t s = 0; s < n; ++s)
+        ASSERT_EQ(outLeft[s] / left[s], outRight[s] / right[s]) << "sample " << s;
+}
+
+TEST(NoiseGate, AddModeAddsTheGatedSamples)
+{
+    CNoiseGate gate;
+    Prepare(gate);
+    const uint32_t n = 1200;
+    std::vector<float> input(n, 0.5f), replaced(n), added(n, 0.25f);
+    float* in[2] = {input.data(), nullptr};
+    float* outReplace[2] = {replaced.data(), nullptr};
+    float* outAdd[2] = {added.data(), nullptr};
+    gate.ProcessBlock(in, outReplace, n, false);
+    gate.Reset();
+    gate.ProcessBlock(in, outAdd, n, true);
+    for (uint32_t s = 0; s < n; ++s)
+        ASSERT_EQ(added[s], replaced[s] + 0.25f) << "sample " << s;
+}
+
+TEST(NoiseGate, ProcessAndResetDoNotAllocate)
+{
+    CNoiseGate gate;
+    Prepare(gate);
+    std::vector<float> left(512, 0.3f), right(512, -0.3f);
+    float* io[2] = {left.data(), right.data()};
+    AllocationCounter counter;
+    gate.ProcessBlock(io, io, 512, false);
+    gate.Reset();
+    EXPECT_EQ(counter.Count(), 0);
+}
+
+// Reset comes from a control thread; it must wait for the block that holds
+// the gate's region. The wait below can only make the test pass late, never
+// fail a correct gate.
+TEST(NoiseGate, ResetWaitsForTheRegion)
+{
+    CNoiseGate gate;
+    Prepare(gate);
+    std::atomic<bool> done{false};
+    std::thread control;
+    {
+        CRegionLock block(gate.m_Region);
+        control = std::thread([&] {
+            gate.Reset();
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(done) << "Reset ran while the region was held";
+    }
+    control.join();
+    EXPECT_TRUE(done);
+}
