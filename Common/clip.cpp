@@ -1,0 +1,114 @@
+#include "clip.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "fourcc.h"
+#include "regionlock.h"
+#include "textformat.h"
+
+namespace {
+
+enum : int32_t { kClip, kLevel, kParamCount };
+
+}  // namespace
+
+CClip::CClip() : m_fGain(1.f), m_fLevel(0.f)
+{
+    m_Preset.Init(kParamCount);
+    m_Preset.SetParameter(kClip, 0.f);
+    ActivatePreset();
+}
+
+CClip::~CClip() {}
+
+CFilter* CClip::Clone()
+{
+    CFilter* clone = Create();
+    clone->Copy(this);
+    return clone;
+}
+
+CFilter* CClip::Create()
+{
+    return new CClip;
+}
+
+void CClip::GetEffectName(char* out)
+{
+    std::strcpy(out, "Clip");
+}
+
+int32_t CClip::GetUniqueID()
+{
+    return FourCharCode("TWcl");
+}
+
+int32_t CClip::GetParameterCount()
+{
+    return kParamCount;
+}
+
+void CClip::GetParameterLabel(int32_t index, char* out)
+{
+    if (static_cast<uint32_t>(index) < kParamCount)
+        std::strcpy(out, "dB");
+}
+
+void CClip::GetParameterDisplay(int32_t index, char* out)
+{
+    const float v = GetParameter(index);
+    if (index == kClip)
+        FormatText(out, "%.2f", 60.f * v);
+    else if (index == kLevel)
+        FormatLevel(out, v);
+}
+
+void CClip::GetParameterName(int32_t index, char* out)
+{
+    if (index == kClip)
+        std::strcpy(out, "Clip");
+    else if (index == kLevel)
+        std::strcpy(out, "Level");
+}
+
+bool CClip::ProcessBlock(float** in, float** out, uint32_t samples, bool add)
+{
+    CRegionLock lock(m_Region);
+    for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch) {
+        const float* x = in[ch];
+        float* y = out[ch];
+        if (x == nullptr || y == nullptr)
+            continue;
+        for (uint32_t i = 0; i < samples; ++i) {
+            float v = x[i] * m_fGain;
+            if (v > 1.f)
+                v = 1.f;
+            else if (v < -1.f)
+                v = -1.f;
+            v *= m_fLevel;
+            y[i] = add ? y[i] + v : v;
+        }
+    }
+    return true;
+}
+
+int32_t CClip::Reset()
+{
+    return 1;
+}
+
+void CClip::Delete()
+{
+    delete this;
+}
+
+void CClip::ActivatePreset()
+{
+    CRegionLock lock(m_Region);
+    const float u = m_Preset.GetParameter(kClip);
+    const float l = m_Preset.GetParameter(kLevel);
+    const float exponent = u * 60.f / 20.f;
+    m_fGain = static_cast<float>(std::pow(10.0, static_cast<double>(exponent)));
+    m_fLevel = l * l;
+}

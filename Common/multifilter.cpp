@@ -1,0 +1,202 @@
+#include "multifilter.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "fourcc.h"
+#include "numguard.h"
+#include "regionlock.h"
+#include "textformat.h"
+
+namespace {
+
+enum : int32_t {
+    kParamFilter = 0,
+    kParamFrequency = 1,
+    kParamQ = 2,
+    kParamGain = 3,
+    kParamLFO = 4,
+    kParamRate = 5,
+    kParamMagnitude = 6,
+    kParamPhase = 7,
+    kParamMix = 8,
+    kParamCount = 9,
+};
+
+const char* const kNames[kParamCount] = {"Filter", "Frequency", "Q",     "Gain", "LFO",
+                                         "Rate",   "Magnitude", "Phase", "Mix"};
+const char* const kLabels[kParamCount] = {"", "Hz", "", "dB", "", "Hz", "dB", "Degrees", "Wet / Dry"};
+const float kDefaults[kParamCount] = {0.f, 0.6f, 0.5f, 0.5f, 0.f, 0.5f, 0.f, 0.5f, 1.f};
+
+}  // namespace
+
+CMultiFilter::CMultiFilter() : m_state{}, m_fWet(1.f), m_fDry(0.f)
+{
+    m_Preset.Init(kParamCount);
+    for (int32_t i = 0; i < kParamCount; ++i)
+        m_Preset.SetParameter(i, kDefaults[i]);
+    ActivatePreset();
+    Reset();
+}
+
+CMultiFilter::~CMultiFilter() = default;
+
+CFilter* CMultiFilter::Clone()
+{
+    CFilter* clone = Create();
+    clone->Copy(this);
+    return clone;
+}
+
+CFilter* CMultiFilter::Create()
+{
+    return new CMultiFilter;
+}
+
+void CMultiFilter::GetEffectName(char* out)
+{
+    std::strcpy(out, "Multi Filter");
+}
+
+int32_t CMultiFilter::GetUniqueID()
+{
+    return FourCharCode("TWmf");
+}
+
+int32_t CMultiFilter::GetParameterCount()
+{
+    return kParamCount;
+}
+
+void CMultiFilter::GetParameterLabel(int32_t index, char* out)
+{
+    std::strcpy(out, index >= 0 && index < kParamCount ? kLabels[index] : "");
+}
+
+void CMultiFilter::GetParameterName(int32_t index, char* out)
+{
+    if (index >= 0 && index < kParamCount)
+        std::strcpy(out, kNames[index]);
+}
+
+void CMultiFilter::GetFilterChoice(char* out)
+{
+    std::strcpy(out, CSweptBiQuadTable::FilterChoiceText(GetParameter(kParamFilter)));
+}
+
+void CMultiFilter::GetLFOChoice(char* out)
+{
+    std::strcpy(out, CSweptBiQuadTable::LFOChoiceText(GetParameter(kParamLFO)));
+}
+
+void CMultiFilter::GetParameterDisplay(int32_t index, char* out)
+{
+    const float v = GetParameter(index);
+    const double d = static_cast<double>(v);
+    switch (index) {
+    case kParamFilter:
+        GetFilterChoice(out);
+        break;
+    case kParamFrequency:
+        // The round law: 1 shows 24000 while the filter runs at about 23988 Hz.
+        FormatText(out, "%d", TruncClamp(MapFrequency(v, kFrequencyTopShown), INT32_MIN, INT32_MAX));
+        break;
+    case kParamQ:
+        FormatText(out, "%.2f", 4.0 / std::pow(2.0, static_cast<double>(QExponent(v))));
+        break;
+    case kParamGain:
+        FormatText(out, "%.2f", static_cast<double>(v * 80.f) - 40.0);
+        break;
+    case kParamLFO:
+        GetLFOChoice(out);
+        break;
+    case kParamRate:
+        FormatText(out, "%.2f", std::pow(10.0, 3.0 * d) / 50.0);
+        break;
+    case kParamMagnitude:
+        FormatText(out, "%.2f", d * 100.0);
+        break;
+    case kParamPhase:
+        FormatText(out, "%.2f", d * 360.0);
+        break;
+    case kParamMix:
+        FormatText(out, "%d", TruncClamp((v - 0.5f) * 200.f, INT32_MIN, INT32_MAX));
+        break;
+    default:
+        break;
+    }
+}
+
+bool CMultiFilter::ProcessBlock(float** in, float** out, uint32_t samples, bool add)
+{
+    CRegionLock lock(m_Region);
+    // Histories and gains in locals for the block: the output stores cannot
+    // alias them, so they stay in registers.
+    _FilterState state[CSweptBiQuadTable::kSweepChannels] = {m_state[0], m_state[1]};
+    const float wet = m_fWet, dry = m_fDry;
+    // A missing pointer ends the channel loop for the rest of the block.
+    int32_t limit = CSweptBiQuadTable::kSweepChannels;
+    for (uint32_t i = 0; i < samples; ++i) {
+        m_Sweep.Advance(limit);
+        for (int32_t ch = 0; ch < limit; ++ch) {
+            if (in[ch] == nullptr || out[ch] == nullptr) {
+                limit = ch;
+                break;
+            }
+            const float x = in[ch][i];  // read before out[ch][i] is written
+            const float y = SectionStep(m_Sweep.TakeTaps(ch), state[ch], x);
+            const float mixed = y * wet + x * dry;
+            out[ch][i] = add ? mixed + out[ch][i] : mixed;
+        }
+    }
+    m_state[0] = state[0];
+    m_state[1] = state[1];
+    return true;
+}
+
+int32_t CMultiFilter::Reset()
+{
+    // Under the region: a host's reset must not move the sweep mid-block.
+    CRegionLock lock(m_Region);
+    m_Sweep.ResetSweep();
+    for (_FilterState& state : m_state)
+        state = _FilterState{0.f, 0.f, 0.f, 0.f};
+    return 1;
+}
+
+void CMultiFilter::Delete()
+{
+    delete this;
+}
+
+void CMultiFilter::ActivatePreset()
+{
+    CRegionLock lock(m_Region);
+    m_Sweep.SetRate(GetParameter(kParamRate), m_fSampleRate);
+    m_Sweep.m_lPhaseSteps = TruncClamp(GetParameter(kParamPhase) * 16.f, 0, CSweptBiQuadTable::kEntries);
+    m_fWet = GetParameter(kParamMix);
+    m_fDry = 1.f - m_fWet;
+    CalcLFO();
+}
+
+void CMultiFilter::CalcLFO()
+{
+    m_Sweep.CalcLFO(GetParameter(kParamLFO), GetParameter(kParamMagnitude));
+    CalcFilter();
+}
+
+void CMultiFilter::CalcFilter()
+{
+    m_Sweep.CalcFilter(GetParameter(kParamFilter), GetParameter(kParamFrequency), GetParameter(kParamQ),
+                       GetParameter(kParamGain), m_fSampleRate);
+}
+
+void CMultiFilter::CalcTaps(_FilterTaps* entry, MFilterType type, float q, float gainDb)
+{
+    CSweptBiQuadTable::CalcTaps(entry, type, q, gainDb, m_fSampleRate);
+}
+
+float CMultiFilter::Filter(_FilterTaps* taps, _FilterState* state, float x)
+{
+    return SectionStep(*taps, *state, x);
+}

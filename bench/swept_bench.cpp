@@ -1,0 +1,129 @@
+// Cost of the swept filters in nanoseconds per sample frame (both channels of
+// a stereo block), at 48 kHz with blocks of 512 samples, at their most
+// expensive settings: full Magnitude so that every sample interpolates, the
+// fastest rate, and for the steroid filter eight stages with strong feedback.
+// The "SilenceAfterLoud" runs alternate one loud block with seven silent
+// ones, so the decaying tails (where subnormal numbers would slow a section
+// down) are timed again and again.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <random>
+#include <vector>
+
+#include "multifilter.h"
+#include "steroidfilter.h"
+
+namespace {
+
+constexpr uint32_t kSampleRate = 48000;
+constexpr uint32_t kBlock = 512;
+constexpr int kSilentBlocks = 7;  // after each loud block
+
+// Parameter indexes shared by both filters.
+enum : int32_t { kQ = 2, kLFO = 4, kRate = 5, kMagnitude = 6 };
+enum : int32_t { kStages = 8, kFeedback = 9, kSteroidMix = 10 };
+constexpr float kSineShape = 0.1f, kRandomShape = 0.9f;
+
+std::vector<float> Noise(unsigned seed, float peak)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> sample(-peak, peak);
+    std::vector<float> noise(kBlock);
+    for (float& x : noise)
+        x = sample(random);
+    return noise;
+}
+
+void Prepare(CFilter& filter, float lfo)
+{
+    filter.SetParameter(kLFO, lfo);
+    filter.SetParameter(kMagnitude, 1.f);
+    filter.SetParameter(kRate, 1.f);  // 20 Hz
+    filter.SetParameter(kQ, 0.8f);    // Q 8: long ringing tails
+    filter.SetSampleRate(kSampleRate);
+    filter.SetBlockSize(kBlock);
+    filter.ActivatePreset();
+    filter.StartProcess();
+    filter.Reset();
+}
+
+void PrepareSteroid(CSteroidFilter& filter, float lfo)
+{
+    filter.SetParameter(kStages, 1.f);     // eight stages
+    filter.SetParameter(kFeedback, 0.9f);  // gain 0.855
+    filter.SetParameter(kSteroidMix, 0.5f);
+    Prepare(filter, lfo);
+}
+
+// Steady noise, or with silentBlocks > 0 one loud block then that many silent
+// ones per iteration.
+void Run(benchmark::State& state, CFilter& filter, int silentBlocks)
+{
+    std::vector<float> left = Noise(1, 0.5f), right = Noise(2, 0.5f), outLeft(kBlock), outRight(kBlock);
+    std::vector<float> silence(kBlock, 0.f);
+    float* loud[2] = {left.data(), right.data()};
+    float* quiet[2] = {silence.data(), silence.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        filter.ProcessBlock(loud, out, kBlock, false);
+        for (int b = 0; b < silentBlocks; ++b)
+            filter.ProcessBlock(quiet, out, kBlock, false);
+        benchmark::DoNotOptimize(outLeft.data());
+        benchmark::DoNotOptimize(outRight.data());
+    }
+    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+    const double frames = static_cast<double>(state.iterations()) * kBlock * (1 + silentBlocks);
+    state.counters["ns/sample"] = elapsed.count() / frames;
+}
+
+}  // namespace
+
+static void BM_MultiFilterSine(benchmark::State& state)
+{
+    CMultiFilter filter;
+    Prepare(filter, kSineShape);
+    Run(state, filter, 0);
+}
+BENCHMARK(BM_MultiFilterSine);
+
+static void BM_MultiFilterRandom(benchmark::State& state)
+{
+    CMultiFilter filter;
+    Prepare(filter, kRandomShape);
+    Run(state, filter, 0);
+}
+BENCHMARK(BM_MultiFilterRandom);
+
+static void BM_MultiFilterSilenceAfterLoud(benchmark::State& state)
+{
+    CMultiFilter filter;
+    Prepare(filter, kSineShape);
+    Run(state, filter, kSilentBlocks);
+}
+BENCHMARK(BM_MultiFilterSilenceAfterLoud);
+
+static void BM_SteroidFilterSine(benchmark::State& state)
+{
+    CSteroidFilter filter;
+    PrepareSteroid(filter, kSineShape);
+    Run(state, filter, 0);
+}
+BENCHMARK(BM_SteroidFilterSine);
+
+static void BM_SteroidFilterRandom(benchmark::State& state)
+{
+    CSteroidFilter filter;
+    PrepareSteroid(filter, kRandomShape);
+    Run(state, filter, 0);
+}
+BENCHMARK(BM_SteroidFilterRandom);
+
+static void BM_SteroidFilterSilenceAfterLoud(benchmark::State& state)
+{
+    CSteroidFilter filter;
+    PrepareSteroid(filter, kSineShape);
+    Run(state, filter, kSilentBlocks);
+}
+BENCHMARK(BM_SteroidFilterSilenceAfterLoud);

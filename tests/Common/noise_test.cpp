@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "noise.h"
+#include "stereoblock.h"
+
+namespace {
+
+constexpr unsigned kRandSeed = 9001;
+
+// The white value of the next draw: 12 low bits spread over −1 to +1.
+double NextWhite()
+{
+    return (std::rand() & 4095) * (2.0 / 4095.0) - 1.0;
+}
+
+// Unsmoothed at full signal, each sample is its draw: channel 0's whole
+// block first, then channel 1's, and every value lies on the 4096-step grid.
+TEST(Noise, UnfilteredSamplesAreTheDrawsOnTheGrid)
+{
+    constexpr double kTol = 1e-6;  // single-precision step factor
+    CNoise noise;
+    noise.SetParameter(0, 1.f);
+    noise.SetParameter(1, 0.f);
+    StereoBlock output(300);
+    std::srand(kRandSeed);
+    noise.ProcessBlock(nullptr, output.Ptrs(), 300, false);
+
+    std::srand(kRandSeed);
+    for (int ch = 0; ch < 2; ++ch)
+        for (size_t i = 0; i < 300; ++i) {
+            const double expected = NextWhite();
+            const float v = output.Channel(ch)[i];
+            ASSERT_NEAR(v, expected, kTol) << "channel " << ch << " sample " << i << ", seed " << kRandSeed;
+            const double step = (v + 1.0) * 4095.0 / 2.0;
+            ASSERT_NEAR(step, std::round(step), 1e-3) << "off the grid: " << v;
+        }
+}
+
+// Smoothed noise against a double-precision one-pole reference, carried
+// across blocks; a missing output neither draws nor moves its state.
+TEST(Noise, SmoothedNoiseFollowsTheOnePoleAcrossBlocks)
+{
+    constexpr double kTol = 1e-5;
+    constexpr float kSignal = 0.7f, kFilter = 0.6f;
+    CNoise noise;
+    noise.SetParameter(0, kSignal);
+    noise.SetParameter(1, kFilter);
+    const double k = 1.0 - 0.99 * kFilter;
+    const double amplitude = kSignal * kSignal / k;
+
+    std::srand(kRandSeed);
+    StereoBlock first(100), second(100, 3.f), third(100);
+    noise.ProcessBlock(nullptr, first.Ptrs(), 100, false);
+    noise.ProcessBlock(nullptr, second.Ptrs(false, true), 100, false);
+    noise.ProcessBlock(nullptr, third.Ptrs(), 100, false);
+
+    std::srand(kRandSeed);
+    double z[2] = {0.0, 0.0};
+    auto expectBlock = [&](StereoBlock& block, bool left, const char* name) {
+        for (int ch = 0; ch < 2; ++ch) {
+            if (ch == 0 && !left)
+                continue;
+            for (size_t i = 0; i < 100; ++i) {
+                z[ch] = NextWhite() * k * k + (1.0 - k * k) * z[ch];
+                ASSERT_NEAR(block.Channel(ch)[i], amplitude * z[ch], kTol) << name << " channel " << ch << " " << i;
+            }
+        }
+    };
+    expectBlock(first, true, "first");
+    expectBlock(second, false, "second");
+    EXPECT_EQ(second.left, std::vector<float>(100, 3.f));
+    expectBlock(third, true, "third");
+}
+
+TEST(Noise, ZeroSignalIsSilentWhileTheStateRuns)
+{
+    CNoise noise;
+    noise.SetParameter(0, 0.f);
+    StereoBlock output(64, 1.f);
+    noise.ProcessBlock(nullptr, output.Ptrs(), 64, false);
+    EXPECT_EQ(output.left, std::vector<float>(64, 0.f));
+    EXPECT_NE(noise.m_fState[0], 0.f);
+    noise.ProcessBlock(nullptr, output.Ptrs(), 64, true);
+    EXPECT_EQ(output.right, std::vector<float>(64, 0.f));
+    noise.Reset();
+    EXPECT_EQ(noise.m_fState[0], 0.f);
+    EXPECT_EQ(noise.m_fState[1], 0.f);
+}
+
+}  // namespace
