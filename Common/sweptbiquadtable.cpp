@@ -63,7 +63,15 @@ void CSweptBiQuadTable::SetRate(float v, float sampleRate)
 void CSweptBiQuadTable::CalcLFO(float lfo, float magnitude)
 {
     const int32_t shape = TruncClamp(static_cast<float>(static_cast<double>(lfo * 5.f) * 0.999), -1, kLFORandom + 1);
-    m_bRandom = shape == kLFORandom;
+    const bool random = shape == kLFORandom;
+    if (random && !m_bRandom) {
+        // A glide starts where the sweep is now: an anchor left from an
+        // earlier spell in Random would put t far outside [0, 1] and
+        // extrapolate the coefficients beyond the table.
+        m_lCountdown = 0;
+        m_dAnchor = m_dPosition;
+    }
+    m_bRandom = random;
     for (int32_t e = 0; e < kEntries; ++e) {
         float& w = m_taps[e].fModulation;
         switch (shape) {

@@ -257,6 +257,35 @@ TEST(SweptBiQuadTable, RandomShapeGlidesBetweenDrawnEntries)
     }
 }
 
+// Entering Random after a spell in another shape glides between two entries
+// of the table: every coefficient lies between those of the glide's ends.
+TEST(SweptBiQuadTable, SwitchingIntoRandomGlidesBetweenEntries)
+{
+    CSweptBiQuadTable table;
+    table.SetRate(kQuarterRate, kQuarterSampleRate);
+    table.ResetSweep();
+    for (const float shape : {kRandom, kSine, kRandom, kSaw, kRandom}) {
+        table.CalcLFO(shape, 1.f);
+        table.CalcFilter(0.f, 0.6f, 0.5f, 0.5f, kQuarterSampleRate);
+        for (int s = 0; s < 1000; ++s) {
+            table.Advance(2);
+            const _FilterTaps taps = table.TakeTaps(0);
+            if (!table.m_bRandom)
+                continue;
+            const _FilterTaps& a = table.m_taps[table.m_lFromEntry[0]];
+            const _FilterTaps& b = table.m_taps[table.m_lToEntry[0]];
+            const float got[5] = {taps.b0, taps.b1, taps.b2, taps.a1, taps.a2};
+            const float from[5] = {a.b0, a.b1, a.b2, a.a1, a.a2};
+            const float to[5] = {b.b0, b.b1, b.b2, b.a1, b.a2};
+            for (int i = 0; i < 5; ++i) {
+                const float slack = 1e-6f * std::fmax(1.f, std::fabs(from[i]));
+                ASSERT_GE(got[i], std::fmin(from[i], to[i]) - slack) << "sample " << s << " coefficient " << i;
+                ASSERT_LE(got[i], std::fmax(from[i], to[i]) + slack) << "sample " << s << " coefficient " << i;
+            }
+        }
+    }
+}
+
 // A run long enough to cross the rebase gives the same coefficients as a copy
 // of its state moved back by half the rebase span (a whole number of cycles),
 // which stays clear of the rebase: the copy follows the unbounded position.

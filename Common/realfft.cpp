@@ -1,0 +1,300 @@
+#include "realfft.h"
+
+#include <cmath>
+
+#include "vectorfloat.h"
+
+CRealFFT::CRealFFT()
+    : m_lSize(0),
+      m_lHalf(0),
+      m_pRe(nullptr),
+      m_pIm(nullptr),
+      m_pTwRe(nullptr),
+      m_pTwIm(nullptr),
+      m_pSplitRe(nullptr),
+      m_pSplitIm(nullptr),
+      m_pBitRev(nullptr)
+{
+}
+
+CRealFFT::~CRealFFT()
+{
+    Finish();
+}
+
+void CRealFFT::Finish()
+{
+    delete[] m_pRe;
+    delete[] m_pIm;
+    delete[] m_pTwRe;
+    delete[] m_pTwIm;
+    delete[] m_pSplitRe;
+    delete[] m_pSplitIm;
+    delete[] m_pBitRev;
+    m_pRe = m_pIm = m_pTwRe = m_pTwIm = m_pSplitRe = m_pSplitIm = nullptr;
+    m_pBitRev = nullptr;
+    m_lSize = m_lHalf = 0;
+}
+
+void CRealFFT::Init(int32_t lLog2Size)
+{
+    Finish();
+    const int32_t log2Size = lLog2Size < 3 ? 3 : (lLog2Size > 20 ? 20 : lLog2Size);
+    const int32_t bits = log2Size - 1;
+    m_lSize = int32_t{1} << log2Size;
+    m_lHalf = m_lSize / 2;
+    const int32_t m = m_lHalf;
+
+    m_pRe = new float[m]();
+    m_pIm = new float[m]();
+    m_pTwRe = new float[m]();
+    m_pTwIm = new float[m]();
+    m_pSplitRe = new float[m / 2 + 1];
+    m_pSplitIm = new float[m / 2 + 1];
+    m_pBitRev = new int32_t[m];
+
+    const double pi = 3.14159265358979323846;
+    for (int32_t h = 1; h < m; h *= 2)
+        for (int32_t j = 0; j < h; ++j) {
+            m_pTwRe[h + j] = static_cast<float>(std::cos(pi * j / h));
+            m_pTwIm[h + j] = static_cast<float>(std::sin(pi * j / h));
+        }
+    for (int32_t k = 0; k <= m / 2; ++k) {
+        m_pSplitRe[k] = static_cast<float>(std::cos(2.0 * pi * k / m_lSize));
+        m_pSplitIm[k] = static_cast<float>(std::sin(2.0 * pi * k / m_lSize));
+    }
+    for (int32_t j = 0; j < m; ++j) {
+        int32_t r = 0;
+        for (int32_t b = 0; b < bits; ++b)
+            if (j & (int32_t{1} << b))
+                r |= int32_t{1} << (bits - 1 - b);
+        m_pBitRev[j] = r;
+    }
+}
+
+namespace {
+
+// t = w·x, or conj(w)·x for the inverse.
+template <bool kInverse>
+inline void Twiddle(V4f wr, V4f wi, V4f xr, V4f xi, V4f& tr, V4f& ti)
+{
+    if (kInverse) {
+        tr = wr * xr + wi * xi;
+        ti = wr * xi - wi * xr;
+    } else {
+        tr = wr * xr - wi * xi;
+        ti = wr * xi + wi * xr;
+    }
+}
+
+}  // namespace
+
+// The first two radix-2 passes (spans 2 and 4, twiddles 1 and ±i) on values
+// gathered in bit-reversed order from the interleaved source: group b takes
+// source indexes rev(b) + {0, M/2, M/4, 3M/4}.
+template <bool kInverse>
+void CRealFFT::FirstPasses(const float* pSource)
+{
+    const int32_t m = m_lHalf;
+    const int32_t half = m / 2, quarter = m / 4;
+    float* __restrict re = m_pRe;
+    float* __restrict im = m_pIm;
+    for (int32_t b = 0; b < m; b += 4) {
+        const float* x0 = pSource + 2 * m_pBitRev[b];
+        const float* x1 = x0 + 2 * half;
+        const float* x2 = x0 + 2 * quarter;
+        const float* x3 = x0 + 2 * (half + quarter);
+        const float ar = x0[0] + x1[0], ai = x0[1] + x1[1];
+        const float br = x0[0] - x1[0], bi = x0[1] - x1[1];
+        const float cr = x2[0] + x3[0], ci = x2[1] + x3[1];
+        const float dr = x2[0] - x3[0], di = x2[1] - x3[1];
+        // d times +i (forward) or −i (inverse)
+        const float tr = kInverse ? di : -di;
+        const float ti = kInverse ? -dr : dr;
+        re[b] = ar + cr;
+        im[b] = ai + ci;
+        re[b + 2] = ar - cr;
+        im[b + 2] = ai - ci;
+        re[b + 1] = br + tr;
+        im[b + 1] = bi + ti;
+        re[b + 3] = br - tr;
+        im[b + 3] = bi - ti;
+    }
+}
+
+// The remaining radix-2 passes of the decimation in time, from span 8 on,
+// two at a time (spans 2h and 4h in one sweep over the data, the same
+// arithmetic as two sweeps), four butterflies per vector. The forward
+// transform turns by e^(+iπ·j/h), the inverse by its conjugate.
+template <bool kInverse>
+void CRealFFT::Butterflies()
+{
+    const int32_t m = m_lHalf;
+    float* __restrict re = m_pRe;
+    float* __restrict im = m_pIm;
+    int32_t h = 4;
+    for (; 4 * h <= m; h *= 4) {
+        const float* w1r = m_pTwRe + h;  // w_h^j
+        const float* w1i = m_pTwIm + h;
+        const float* w2r = m_pTwRe + 2 * h;  // w_2h^j and w_2h^(j+h)
+        const float* w2i = m_pTwIm + 2 * h;
+        for (int32_t b = 0; b < m; b += 4 * h) {
+            for (int32_t j = 0; j < h; j += 4) {
+                float* r = re + b + j;
+                float* i = im + b + j;
+                V4f x0r = LoadV4f(r), x0i = LoadV4f(i);
+                V4f x1r = LoadV4f(r + h), x1i = LoadV4f(i + h);
+                V4f x2r = LoadV4f(r + 2 * h), x2i = LoadV4f(i + 2 * h);
+                V4f x3r = LoadV4f(r + 3 * h), x3i = LoadV4f(i + 3 * h);
+                const V4f ar = LoadV4f(w1r + j), ai = LoadV4f(w1i + j);
+                V4f tr, ti;
+                // span 2h: (x0, x1) and (x2, x3) by w_h^j
+                Twiddle<kInverse>(ar, ai, x1r, x1i, tr, ti);
+                x1r = x0r - tr;
+                x1i = x0i - ti;
+                x0r = x0r + tr;
+                x0i = x0i + ti;
+                Twiddle<kInverse>(ar, ai, x3r, x3i, tr, ti);
+                x3r = x2r - tr;
+                x3i = x2i - ti;
+                x2r = x2r + tr;
+                x2i = x2i + ti;
+                // span 4h: (x0, x2) by w_2h^j, (x1, x3) by w_2h^(j+h)
+                Twiddle<kInverse>(LoadV4f(w2r + j), LoadV4f(w2i + j), x2r, x2i, tr, ti);
+                StoreV4f(r + 2 * h, x0r - tr);
+                StoreV4f(i + 2 * h, x0i - ti);
+                StoreV4f(r, x0r + tr);
+                StoreV4f(i, x0i + ti);
+                Twiddle<kInverse>(LoadV4f(w2r + h + j), LoadV4f(w2i + h + j), x3r, x3i, tr, ti);
+                StoreV4f(r + 3 * h, x1r - tr);
+                StoreV4f(i + 3 * h, x1i - ti);
+                StoreV4f(r + h, x1r + tr);
+                StoreV4f(i + h, x1i + ti);
+            }
+        }
+    }
+    if (2 * h <= m) {
+        // One single pass left (M an odd power of 2).
+        const float* wr = m_pTwRe + h;
+        const float* wi = m_pTwIm + h;
+        for (int32_t b = 0; b < m; b += 2 * h) {
+            for (int32_t j = 0; j < h; j += 4) {
+                float* r = re + b + j;
+                float* i = im + b + j;
+                const V4f x0r = LoadV4f(r), x0i = LoadV4f(i);
+                V4f tr, ti;
+                Twiddle<kInverse>(LoadV4f(wr + j), LoadV4f(wi + j), LoadV4f(r + h), LoadV4f(i + h), tr, ti);
+                StoreV4f(r + h, x0r - tr);
+                StoreV4f(i + h, x0i - ti);
+                StoreV4f(r, x0r + tr);
+                StoreV4f(i, x0i + ti);
+            }
+        }
+    }
+}
+
+void CRealFFT::Forward(float* pData)
+{
+    const int32_t m = m_lHalf;
+    if (m == 0)
+        return;
+    FirstPasses<false>(pData);
+    Butterflies<false>();
+
+    // Separate the spectra of the even (E) and odd (O) samples from Z = E + iO
+    // and combine them: X[k] = E[k] + t^k·O[k], X[M−k] = conj(E[k] − t^k·O[k]).
+    const float scale = 1.f / static_cast<float>(m_lSize);
+    const float half = 0.5f * scale;
+    pData[0] = (m_pRe[0] + m_pIm[0]) * scale;
+    pData[1] = (m_pRe[0] - m_pIm[0]) * scale;
+    // Four k at a time, with their mirrors M − k (reversed lanes). The block
+    // holding k = M/2 has it on both sides; the direct value is stored last.
+    int32_t k = 1;
+    for (; k + 3 <= m / 2; k += 4) {
+        const V4f zr = LoadV4f(m_pRe + k), zi = LoadV4f(m_pIm + k);
+        const V4f yr = Reverse(LoadV4f(m_pRe + m - k - 3)), yi = Reverse(LoadV4f(m_pIm + m - k - 3));
+        const V4f er = half * (zr + yr), ei = half * (zi - yi);
+        const V4f or_ = half * (zi + yi), oi = -half * (zr - yr);
+        const V4f tr = LoadV4f(m_pSplitRe + k), ti = LoadV4f(m_pSplitIm + k);
+        const V4f pr = tr * or_ - ti * oi, pi = tr * oi + ti * or_;
+        const V4f mr = Reverse(er - pr), mi = Reverse(-(ei - pi));
+        StoreV4f(pData + 2 * (m - k - 3), InterleaveLow(mr, mi));
+        StoreV4f(pData + 2 * (m - k - 3) + 4, InterleaveHigh(mr, mi));
+        const V4f xr = er + pr, xi = ei + pi;
+        StoreV4f(pData + 2 * k, InterleaveLow(xr, xi));
+        StoreV4f(pData + 2 * k + 4, InterleaveHigh(xr, xi));
+    }
+    for (; k <= m / 2; ++k) {
+        const float zr = m_pRe[k], zi = m_pIm[k];
+        const float yr = m_pRe[m - k], yi = m_pIm[m - k];
+        const float er = half * (zr + yr), ei = half * (zi - yi);
+        // O = −i/2·(Z − conj(Y))
+        const float or_ = half * (zi + yi), oi = -half * (zr - yr);
+        const float tr = m_pSplitRe[k], ti = m_pSplitIm[k];
+        const float pr = tr * or_ - ti * oi, pi = tr * oi + ti * or_;
+        pData[2 * k] = er + pr;
+        pData[2 * k + 1] = ei + pi;
+        if (k != m - k) {
+            pData[2 * (m - k)] = er - pr;
+            pData[2 * (m - k) + 1] = -(ei - pi);
+        }
+    }
+}
+
+void CRealFFT::Inverse(float* pData)
+{
+    const int32_t m = m_lHalf;
+    if (m == 0)
+        return;
+    // Rebuild Z = E + iO (times 2, the inverse's scale) in place, interleaved.
+    const float x0 = pData[0], xm = pData[1];
+    pData[0] = x0 + xm;
+    pData[1] = x0 - xm;
+    int32_t k = 1;
+    for (; k + 3 <= m / 2; k += 4) {
+        float* direct = pData + 2 * k;
+        float* mirror = pData + 2 * (m - k - 3);
+        const V4f d0 = LoadV4f(direct), d1 = LoadV4f(direct + 4);
+        const V4f m0 = LoadV4f(mirror), m1 = LoadV4f(mirror + 4);
+        const V4f xr = EvenLanes(d0, d1), xi = OddLanes(d0, d1);
+        const V4f yr = Reverse(EvenLanes(m0, m1)), yi = Reverse(OddLanes(m0, m1));
+        const V4f er = xr + yr, ei = xi - yi;
+        const V4f dr = xr - yr, di = xi + yi;
+        const V4f tr = LoadV4f(m_pSplitRe + k), ti = LoadV4f(m_pSplitIm + k);
+        const V4f or_ = dr * tr + di * ti, oi = di * tr - dr * ti;
+        const V4f mr = Reverse(er + oi), mi = Reverse(-ei + or_);
+        StoreV4f(mirror, InterleaveLow(mr, mi));
+        StoreV4f(mirror + 4, InterleaveHigh(mr, mi));
+        const V4f zr = er - oi, zi = ei + or_;
+        StoreV4f(direct, InterleaveLow(zr, zi));
+        StoreV4f(direct + 4, InterleaveHigh(zr, zi));
+    }
+    for (; k <= m / 2; ++k) {
+        const float xr = pData[2 * k], xi = pData[2 * k + 1];
+        const float yr = pData[2 * (m - k)], yi = pData[2 * (m - k) + 1];
+        // E = (X + conj(Y))/2, O = (X − conj(Y))/2·conj(t^k); both doubled.
+        const float er = xr + yr, ei = xi - yi;
+        const float dr = xr - yr, di = xi + yi;
+        const float tr = m_pSplitRe[k], ti = m_pSplitIm[k];
+        const float or_ = dr * tr + di * ti, oi = di * tr - dr * ti;
+        // Z[k] = E + iO, Z[M−k] = conj(E) + i·conj(O)
+        pData[2 * k] = er - oi;
+        pData[2 * k + 1] = ei + or_;
+        if (k != m - k) {
+            pData[2 * (m - k)] = er + oi;
+            pData[2 * (m - k) + 1] = -ei + or_;
+        }
+    }
+    FirstPasses<true>(pData);
+    Butterflies<true>();
+    int32_t j = 0;
+    for (; j + 4 <= m; j += 4) {
+        const V4f r = LoadV4f(m_pRe + j), i = LoadV4f(m_pIm + j);
+        StoreV4f(pData + 2 * j, InterleaveLow(r, i));
+        StoreV4f(pData + 2 * j + 4, InterleaveHigh(r, i));
+    }
+    for (; j < m; ++j) {
+        pData[2 * j] = m_pRe[j];
+        pData[2 * j + 1] = m_pIm[j];
+    }
+}

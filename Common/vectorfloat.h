@@ -1,0 +1,67 @@
+// Four-float vectors for the spectral code: GCC/Clang vector extensions that
+// map onto one SSE or NEON register, unaligned loads and stores, and the few
+// lane shuffles the transforms need.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+typedef float V4f __attribute__((vector_size(16)));
+typedef int32_t V4i __attribute__((vector_size(16)));
+
+// On x86-64 ELF targets a function marked TW_VECTOR_CLONES is also built for
+// AVX2 and the loader picks the version the processor runs. Both perform the
+// same IEEE operations in the same order (no fused multiply-add:
+// -ffp-contract=off), so they give the same floats.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__)
+#define TW_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TW_VECTOR_CLONES
+#endif
+
+#if defined(__clang__)
+#define TW_SHUFFLE(a, b, i0, i1, i2, i3) __builtin_shufflevector(a, b, i0, i1, i2, i3)
+#else
+#define TW_SHUFFLE(a, b, i0, i1, i2, i3) __builtin_shuffle(a, b, V4i{i0, i1, i2, i3})
+#endif
+
+inline V4f LoadV4f(const float* p)
+{
+    V4f v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline void StoreV4f(float* p, V4f v)
+{
+    std::memcpy(p, &v, sizeof(v));
+}
+
+inline V4f Reverse(V4f v)
+{
+    return TW_SHUFFLE(v, v, 3, 2, 1, 0);
+}
+
+// (a0, b0, a1, b1)
+inline V4f InterleaveLow(V4f a, V4f b)
+{
+    return TW_SHUFFLE(a, b, 0, 4, 1, 5);
+}
+
+// (a2, b2, a3, b3)
+inline V4f InterleaveHigh(V4f a, V4f b)
+{
+    return TW_SHUFFLE(a, b, 2, 6, 3, 7);
+}
+
+// Lanes 0 and 2 of lo, then of hi.
+inline V4f EvenLanes(V4f lo, V4f hi)
+{
+    return TW_SHUFFLE(lo, hi, 0, 2, 4, 6);
+}
+
+// Lanes 1 and 3 of lo, then of hi.
+inline V4f OddLanes(V4f lo, V4f hi)
+{
+    return TW_SHUFFLE(lo, hi, 1, 3, 5, 7);
+}

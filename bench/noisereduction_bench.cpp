@@ -1,0 +1,159 @@
+// Cost of the spectral noise reduction: nanoseconds per sample of the filter
+// and of the Noise Thinner effect, the worst single block, and the FFT pair
+// alone as the floor.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <vector>
+
+#include "fftnoise.h"
+#include "noisereduction.h"
+#include "realfft.h"
+#include "spectralgain.h"
+
+namespace {
+
+constexpr double kSampleRate = 48000.0;
+
+std::vector<float> Noise(size_t count, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> dist(-0.3f, 0.3f);
+    std::vector<float> x(count);
+    for (float& v : x)
+        v = dist(random);
+    return x;
+}
+
+// Reports ns per channel-sample and the real-time factor at 48 kHz.
+void Report(benchmark::State& state, uint32_t block, int channels)
+{
+    state.SetItemsProcessed(state.iterations() * block * channels);
+    state.counters["ns/sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * block * channels,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["x realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) * block / kSampleRate,
+                                                      benchmark::Counter::kIsRate);
+}
+
+template <class Processor>
+void RunBlocks(benchmark::State& state, Processor& processor)
+{
+    const uint32_t block = static_cast<uint32_t>(state.range(0));
+    const int channels = static_cast<int>(state.range(1));
+    // A few seconds of noise, cycled, so frames see changing data.
+    const size_t length = 1 << 17;
+    std::vector<float> left = Noise(length + block, 1), right = Noise(length + block, 2);
+    std::vector<float> outL(block), outR(block);
+    size_t pos = 0;
+    for (auto _ : state) {
+        float* in[2] = {left.data() + pos, channels == 2 ? right.data() + pos : nullptr};
+        float* out[2] = {outL.data(), channels == 2 ? outR.data() : nullptr};
+        processor.ProcessBlock(in, out, block, false);
+        benchmark::DoNotOptimize(outL.data());
+        benchmark::DoNotOptimize(outR.data());
+        pos = (pos + block) % length;
+    }
+    Report(state, block, channels);
+}
+
+void BM_NoiseReduction(benchmark::State& state)
+{
+    CNoiseReduction filter;
+    filter.SetBlockSize(static_cast<uint32_t>(state.range(0)));
+    filter.SetParameter(0, 0.418f);
+    RunBlocks(state, filter);
+}
+
+void BM_NoiseThinner(benchmark::State& state)
+{
+    CFFTNoise effect;
+    effect.SetPreset(0);
+    effect.SetSampleRate(48000);
+    effect.SetChannels(static_cast<uint32_t>(state.range(1)));
+    effect.SetBlockSize(static_cast<uint32_t>(state.range(0)));
+    effect.Reset();
+    RunBlocks(state, effect);
+}
+
+// Single blocks at block size 64, stereo: a frame lands in one block of
+// four, so every fourth block carries a frame per channel. Each block is timed
+// on its own; reported are the median block, the frame block (the 80th
+// percentile: the quarter of blocks with a frame), the 99.9th percentile and
+// the worst block seen, which on a shared machine includes preemption.
+void BM_NoiseThinnerBlock64(benchmark::State& state)
+{
+    const uint32_t block = 64;
+    CFFTNoise effect;
+    effect.SetPreset(0);
+    effect.SetBlockSize(block);
+    effect.Reset();
+    const size_t length = 1 << 16;
+    std::vector<float> left = Noise(length + block, 1), right = Noise(length + block, 2);
+    std::vector<float> outL(block), outR(block);
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(state.max_iterations));
+    size_t pos = 0;
+    for (auto _ : state) {
+        float* in[2] = {left.data() + pos, right.data() + pos};
+        float* out[2] = {outL.data(), outR.data()};
+        const auto start = std::chrono::steady_clock::now();
+        effect.ProcessBlock(in, out, block, false);
+        const auto stop = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(outL.data());
+        const double seconds = std::chrono::duration<double>(stop - start).count();
+        times.push_back(seconds);
+        state.SetIterationTime(seconds);
+        pos = (pos + block) % length;
+    }
+    std::sort(times.begin(), times.end());
+    auto percentile = [&](double fraction) {
+        return times[static_cast<size_t>(fraction * static_cast<double>(times.size() - 1))] * 1e9;
+    };
+    state.counters["median ns"] = percentile(0.5);
+    state.counters["frame block ns"] = percentile(0.8);
+    state.counters["p99.9 ns"] = percentile(0.999);
+    state.counters["worst ns"] = times.back() * 1e9;
+    state.counters["budget ns"] = block / kSampleRate * 1e9;
+}
+
+// One forward and one inverse 512-point real transform: the floor per hop
+// and channel.
+void BM_FFTPair(benchmark::State& state)
+{
+    CRealFFT fft;
+    fft.Init(9);
+    std::vector<float> frame = Noise(512, 3);
+    for (auto _ : state) {
+        fft.Forward(frame.data());
+        fft.Inverse(frame.data());
+        benchmark::DoNotOptimize(frame.data());
+    }
+    // Per sample of input: one pair serves one hop of 256 samples.
+    state.counters["ns/sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 256, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The magnitude law on one packed 512-point spectrum (256 pairs), per hop.
+void BM_MagnitudeLaw(benchmark::State& state)
+{
+    const std::vector<float> spectrum = Noise(512, 4);
+    std::vector<float> work(spectrum);
+    const float p = (0.418f + 0.418f) * 0.4f + 1.f;
+    for (auto _ : state) {
+        std::copy(spectrum.begin(), spectrum.end(), work.begin());
+        ApplySpectralGain(work.data(), 256, 512.f, p);
+        benchmark::DoNotOptimize(work.data());
+    }
+    state.counters["ns/sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 256, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_NoiseReduction)->ArgsProduct({{64, 512, 4096}, {1, 2}})->ArgNames({"block", "channels"});
+BENCHMARK(BM_NoiseThinner)->ArgsProduct({{64, 512, 4096}, {1, 2}})->ArgNames({"block", "channels"});
+BENCHMARK(BM_NoiseThinnerBlock64)->UseManualTime()->Iterations(200000);
+BENCHMARK(BM_FFTPair);
+BENCHMARK(BM_MagnitudeLaw);

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "allocationcounter.h"
+#include "fftnoise.h"
+#include "fourcc.h"
+#include "noisereduction.h"
+
+namespace {
+
+uint32_t TestSeed()
+{
+    const char* text = std::getenv("QUELLIX_SEED");
+    return text != nullptr ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : 20261217u;
+}
+
+std::vector<float> Noise(std::mt19937& random, size_t count, float amplitude)
+{
+    std::uniform_real_distribution<float> dist(-amplitude, amplitude);
+    std::vector<float> x(count);
+    for (float& v : x)
+        v = dist(random);
+    return x;
+}
+
+CNoiseReduction* InstalledFilter(CFFTNoise& effect)
+{
+    return dynamic_cast<CNoiseReduction*>(effect.GetFilterNode(0)->m_pFilter);
+}
+
+}  // namespace
+
+TEST(FFTNoise, Identity)
+{
+    CFFTNoise effect;
+    char text[32];
+    effect.GetEffectName(text);
+    EXPECT_STREQ(text, "Tarnwell Noise Thinner");
+    EXPECT_EQ(effect.GetUniqueID(), FourCharCode("twnt"));
+    EXPECT_FALSE(effect.IsOnlyStereo());
+    EXPECT_EQ(effect.GetParameterCount(), 1);
+    EXPECT_EQ(effect.m_lPresetCount, 3);
+    EXPECT_EQ(effect.m_lFilterCount, 1);
+    EXPECT_EQ(effect.m_lParamCount, 1);
+    effect.GetParameterName(0, text);
+    EXPECT_STREQ(text, "Strength");
+    effect.GetParameterLabel(0, text);
+    EXPECT_STREQ(text, "");
+}
+
+TEST(FFTNoise, ChainMapAndControlAfterConstruction)
+{
+    CFFTNoise effect;
+    CNoiseReduction* filter = InstalledFilter(effect);
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(effect.GetFilterNode(0)->m_lChannel, 0);
+    EXPECT_EQ(filter->GetParameter(0), 0.418f);  // the prototype's setting
+
+    const CParamMap* map = effect.GetParamMap(0);
+    EXPECT_EQ(map->m_lFilter, 0);
+    EXPECT_EQ(map->m_lParam, 0);
+    EXPECT_EQ(map->m_fMin, 0.f);
+    EXPECT_EQ(map->m_fMax, 1.f);
+    EXPECT_EQ(map->m_fValue, 0.5f);
+    EXPECT_EQ(map->m_lControl, 0);
+
+    const CControlParam* control = effect.GetControlParam(0);
+    EXPECT_EQ(control->m_fValue, 0.418f);
+    EXPECT_EQ(control->m_lDisplayType, kDisplayPercent);
+    EXPECT_EQ(control->m_lMapCount, 1);
+    EXPECT_EQ(control->m_lMaps[0], 0);
+    EXPECT_EQ(effect.GetParameter(0), 0.f);  // working preset until a preset is chosen
+}
+
+// The display is the percentage formed in single precision: 0.94f·100 is
+// 94 as a float, 93.99… in double.
+TEST(FFTNoise, FactoryPresets)
+{
+    struct Case {
+        const char* name;
+        float strength;
+        const char* display;
+        const char* filterDisplay;
+    };
+    const Case cases[] = {
+        {"Moderate", 0.418f, "41", "0.42"},
+        {"Just a Touch", 0.082f, "8", "0.08"},
+        {"Overboard", 0.94f, "94", "0.94"},
+    };
+    CFFTNoise effect;
+    for (int32_t i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        char text[32];
+        ASSERT_EQ(effect.GetPresetNameIndexed(i, text), 1);
+        EXPECT_STREQ(text, c.name);
+        effect.SetPreset(i);
+        EXPECT_EQ(effect.GetParameter(0), c.strength) << c.name;
+        effect.GetParameterDisplay(0, text);
+        EXPECT_STREQ(text, c.display) << c.name;
+        CNoiseReduction* filter = InstalledFilter(effect);
+        EXPECT_EQ(filter->GetParameter(0), c.strength) << c.name;
+        EXPECT_EQ(filter->m_fStrength, c.strength) << c.name;
+        filter->GetParameterDisplay(0, text);
+        EXPECT_STREQ(text, c.filterDisplay) << c.name;
+    }
+}
+
+// The effect is the filter alone: driven at the same strength they give the
+// same samples, stereo and with a missing second channel.
+TEST(FFTNoise, ProcessesLikeTheFilterDrivenDirectly)
+{
+    const uint32_t seed = TestSeed();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    const uint32_t block = 512;
+    const std::vector<float> left = Noise(random, 8 * block, 0.4f);
+    const std::vector<float> right = Noise(random, 8 * block, 0.2f);
+
+    for (bool stereo : {true, false}) {
+        CFFTNoise effect;
+        effect.SetPreset(2);
+        effect.SetBlockSize(block);
+        effect.Reset();
+        CNoiseReduction direct;
+        direct.SetParameter(0, 0.94f);
+        direct.SetBlockSize(block);
+
+        std::vector<float> outL(block), outR(block, 5.f), refL(block), refR(block);
+        for (size_t pos = 0; pos < left.size(); pos += block) {
+            float* in[2] = {const_cast<float*>(left.data()) + pos,
+                            stereo ? const_cast<float*>(right.data()) + pos : nullptr};
+            float* out[2] = {outL.data(), stereo ? outR.data() : nullptr};
+            float* ref[2] = {refL.data(), refR.data()};
+            ASSERT_TRUE(effect.ProcessBlock(in, out, block, false));
+            ASSERT_TRUE(direct.ProcessBlock(in, ref, block, false));
+            for (uint32_t i = 0; i < block; ++i) {
+                ASSERT_EQ(outL[i], refL[i]) << "sample " << pos + i;
+                if (stereo) {
+                    ASSERT_EQ(outR[i], refR[i]) << "right sample " << pos + i;
+                }
+            }
+        }
+        if (!stereo) {
+            EXPECT_EQ(outR, std::vector<float>(block, 5.f));
+        }
+    }
+}
+
+// A block longer than the announced size makes the container resize, which
+// restarts the 1024-sample delay.
+TEST(FFTNoise, OverlongBlockRestartsTheDelay)
+{
+    CFFTNoise effect;
+    effect.SetPreset(0);
+    effect.SetBlockSize(256);
+    std::vector<float> ones(2048, 1.f), out(2048, 3.f);
+    float* in[2] = {ones.data(), nullptr};
+    float* outs[2] = {out.data(), nullptr};
+    ASSERT_TRUE(effect.ProcessBlock(in, outs, 256, false));
+    ASSERT_TRUE(effect.ProcessBlock(in, outs, 2048, false));
+    EXPECT_EQ(effect.m_dwBlockSize, 2048u);
+    for (int32_t t = 0; t < 256; ++t)
+        ASSERT_EQ(out[t], 0.f) << "sample " << t;
+}
+
+TEST(FFTNoise, SteadyBlocksDoNotAllocate)
+{
+    const uint32_t seed = TestSeed();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    CFFTNoise effect;
+    effect.SetPreset(0);
+    effect.SetBlockSize(512);
+    std::vector<float> left = Noise(random, 512, 0.5f), right = Noise(random, 512, 0.5f);
+    float* io[2] = {left.data(), right.data()};
+    effect.ProcessBlock(io, io, 512, false);
+    AllocationCounter counter;
+    for (int i = 0; i < 20; ++i)
+        effect.ProcessBlock(io, io, 512, false);
+    effect.Reset();
+    effect.SetParameter(0, 0.7f);
+    effect.ProcessBlock(io, io, 512, true);
+    EXPECT_EQ(counter.Count(), 0);
+}
