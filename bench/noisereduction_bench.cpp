@@ -80,8 +80,9 @@ void BM_NoiseThinner(benchmark::State& state)
 // Single blocks at block size 64, stereo: a frame lands in one block of
 // four, so every fourth block carries a frame per channel. Each block is timed
 // on its own; reported are the median block, the frame block (the 80th
-// percentile: the quarter of blocks with a frame), the 99.9th percentile and
-// the worst block seen, which on a shared machine includes preemption.
+// percentile: the quarter of blocks with a frame), the 99th and 99.9th
+// percentiles and the worst block seen, which on a shared machine includes
+// preemption.
 void BM_NoiseThinnerBlock64(benchmark::State& state)
 {
     const uint32_t block = 64;
@@ -113,6 +114,7 @@ void BM_NoiseThinnerBlock64(benchmark::State& state)
     };
     state.counters["median ns"] = percentile(0.5);
     state.counters["frame block ns"] = percentile(0.8);
+    state.counters["p99 ns"] = percentile(0.99);
     state.counters["p99.9 ns"] = percentile(0.999);
     state.counters["worst ns"] = times.back() * 1e9;
     state.counters["budget ns"] = block / kSampleRate * 1e9;
