@@ -115,14 +115,18 @@ bool CBiQuadFilter::ProcessBlock(float** in, float** out, uint32_t samples, bool
         float* target = out[ch];
         if (source == nullptr || target == nullptr)
             continue;
-        _FilterState& state = m_State[ch];
+        // Local copies: the output stores cannot alias them, so the section
+        // stays in registers.
+        _FilterTaps taps = m_Taps;
+        _FilterState state = m_State[ch];
         // Each sample is read before it is written, so in == out is allowed.
         if (add)
             for (uint32_t i = 0; i < samples; ++i)
-                target[i] += Filter(&m_Taps, &state, source[i]);
+                target[i] += Filter(&taps, &state, source[i]);
         else
             for (uint32_t i = 0; i < samples; ++i)
-                target[i] = Filter(&m_Taps, &state, source[i]);
+                target[i] = Filter(&taps, &state, source[i]);
+        m_State[ch] = state;
     }
     return true;
 }

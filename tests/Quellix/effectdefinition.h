@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "filterwrap.h"
@@ -67,7 +69,9 @@ inline void ExpectControls(CFilterWrap& effect, const std::vector<ControlRow>& r
 
 // For every preset, every filter parameter that a map reaches holds the map's
 // fixed value or m_fMin + (m_fMax − m_fMin)·v of its control, in single
-// precision, with the maps and presets taken from the tables.
+// precision, with the maps and presets taken from the tables. Fixed maps are
+// applied before controls, and controls in order, so a parameter reached by
+// several maps holds the last writer's value.
 inline void ExpectPresetsDriveFilters(CFilterWrap& effect, const std::vector<MapRow>& maps,
                                       const std::vector<PresetRow>& presets)
 {
@@ -79,14 +83,22 @@ inline void ExpectPresetsDriveFilters(CFilterWrap& effect, const std::vector<Map
         effect.SetPreset(p);
         for (size_t c = 0; c < presets[p].controls.size(); ++c)
             EXPECT_EQ(effect.GetParameter(static_cast<int32_t>(c)), presets[p].controls[c]) << name;
-        for (const MapRow& map : maps) {
-            float expected = map.value;
-            if (map.control >= 0) {
-                const float v = presets[p].controls[map.control];
-                expected = map.min + (map.max - map.min) * v;
+        std::map<std::pair<int32_t, int32_t>, float> expected;
+        for (const MapRow& map : maps)
+            if (map.control < 0)
+                expected[{map.filter, map.param}] = map.value;
+        for (size_t c = 0; c < presets[p].controls.size(); ++c) {
+            const float v = presets[p].controls[c];
+            const CControlParam& control = *effect.GetControlParam(static_cast<int32_t>(c));
+            for (int32_t k = 0; k < control.m_lMapCount; ++k) {
+                const MapRow& map = maps[control.m_lMaps[k]];
+                expected[{map.filter, map.param}] = map.min + (map.max - map.min) * v;
             }
-            CFilter* filter = effect.GetFilterNode(map.filter)->m_pFilter;
-            EXPECT_EQ(filter->GetParameter(map.param), expected) << name << ", filter parameter " << map.param;
+        }
+        for (const auto& [key, value] : expected) {
+            CFilter* filter = effect.GetFilterNode(key.first)->m_pFilter;
+            EXPECT_EQ(filter->GetParameter(key.second), value)
+                << name << ", filter " << key.first << ", parameter " << key.second;
         }
     }
 }

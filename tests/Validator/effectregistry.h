@@ -56,7 +56,11 @@ inline std::vector<EffectEntry> AllEffects()
     effects.push_back({"HumStripper", [] { return new CHumStripper; }, false});
 #endif
 #if __has_include("cleaner.h")
-    effects.push_back({"Cleaner", [] { return new CCleaner; }, false});
+    // A tone-remover section rings on for long: "Remove Noise" leaves a
+    // +5.6 dB peak 0.02 octaves wide at 45 Hz, which decays with a 0.7 s time
+    // constant (about -79 dBFS 3 s after a loud passage, exact silence after
+    // some 40 s).
+    effects.push_back({"Cleaner", [] { return new CCleaner; }, true});
 #endif
 #if __has_include("gleam.h")
     effects.push_back({"Gleam", [] { return new CGleam; }, true});

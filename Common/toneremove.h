@@ -1,0 +1,52 @@
+// CToneRemove: removes a tone and its harmonics ('TWtr', "Tone Remover").
+//
+// A cascade of up to kMaxSections peaking sections per channel (cookbook,
+// bandwidth form); section h sits at h·f0 with a cut of g·0.94^h dB.
+// Sections at or above the limit R·(0.5 − BW/12) are left out, except the
+// first, which is held at the limit.
+//
+// Parameters (normalised 0 to 1):
+//   0 "Frequency"  f0 = 10^(v·log10(2394.0151) + 1) Hz; shown with 2400
+//   1 "Width"      BW = (v·1.4142135)² octaves
+//   2 "Cut"        g = v·80 − 40 dB (0.5 is transparent)
+//   3 "Harmonics"  sections trunc(v·19 + 1), held to 1 … kMaxSections
+//
+// Each section's output is flushed to 0 when zero, subnormal, infinite or NaN;
+// an output beyond ±100 comes out as 0 and clears that section's x1 and y1.
+// Processing may be in place; a channel with a null input or output pointer is
+// skipped and its histories kept.
+//
+// Threads: ActivatePreset, ProcessBlock and Reset take the filter's region.
+// Taps follow the sample rate in force at the last ActivatePreset.
+// ProcessBlock and Reset never allocate.
+#pragma once
+
+#include <cstdint>
+
+#include "biquadsection.h"
+#include "filter.h"
+
+class CToneRemove : public CFilter {
+public:
+    enum : int32_t { kMaxSections = 20 };
+
+    CToneRemove();
+    ~CToneRemove() override;
+
+    CFilter* Clone() override;
+    CFilter* Create() override;
+    void GetEffectName(char* out) override;
+    int32_t GetUniqueID() override;
+    int32_t GetParameterCount() override;
+    void GetParameterLabel(int32_t index, char* out) override;
+    void GetParameterDisplay(int32_t index, char* out) override;
+    void GetParameterName(int32_t index, char* out) override;
+    bool ProcessBlock(float** in, float** out, uint32_t samples, bool add) override;
+    int32_t Reset() override;
+    void Delete() override;
+    void ActivatePreset() override;
+
+    _FilterTaps m_Taps[kMaxSections];                 // section h + 1 at index h
+    _FilterState m_State[MAX_CHANNELS][kMaxSections];  // per channel and section
+    int32_t m_lSectionCount;                          // 1 … kMaxSections
+};

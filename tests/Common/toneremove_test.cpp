@@ -1,0 +1,361 @@
+#include "toneremove.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "allocationcounter.h"
+#include "fourcc.h"
+#include "sinegain.h"
+
+namespace {
+
+constexpr double kTolDb = 0.05;         // measured cascade against the double reference
+// Rounding noise of up to 20 recursive unit sections in float, relative to
+// the signal: narrow low sections (poles within 3e-4 of the unit circle at
+// 60 Hz) amplify it to about -65 dB.
+constexpr double kTransparentDb = -60.0;
+constexpr uint32_t kSeed = 611;
+
+uint32_t Seed()
+{
+    const char* text = std::getenv("QUELLIX_SEED");
+    return text != nullptr ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : kSeed;
+}
+
+void SetAll(CToneRemove& filter, float frequency, float width, float cut, float harmonics)
+{
+    filter.SetParameter(0, frequency);
+    filter.SetParameter(1, width);
+    filter.SetParameter(2, cut);
+    filter.SetParameter(3, harmonics);
+}
+
+// The normalised value whose fundamental is `hertz`.
+float FrequencyValue(double hertz)
+{
+    return static_cast<float>((std::log10(hertz) - 1.0) / std::log10(2394.0151));
+}
+
+// Response in dB of the whole cascade, every step in double.
+double CascadeDb(double frequency, double width, double cut, double harmonics, double rate, double hertz)
+{
+    const double f0 = std::pow(10.0, frequency * std::log10(2394.0151) + 1.0);
+    const double bw = (width * std::sqrt(2.0)) * (width * std::sqrt(2.0));
+    const int count = static_cast<int>(harmonics * 19.0 + 1.0);
+    const double limit = rate * (0.5 - bw / 12.0);
+    double g = cut * 80.0 - 40.0, total = 0.0;
+    for (int h = 1; h <= count; ++h) {
+        double fh = h * f0;
+        if (h > 1 && fh >= limit)
+            break;
+        fh = std::fmin(fh, limit);
+        g *= 0.94;
+        const double A = std::pow(10.0, g / 40.0);
+        const double w = 2.0 * M_PI * fh / rate;
+        const double alpha = std::sin(w) * std::sinh(std::log(2.0) / 2.0 * bw * w / std::sin(w));
+        const double a0 = 1.0 + alpha / A;
+        total += SectionResponseDb((1.0 + alpha * A) / a0, -2.0 * std::cos(w) / a0, (1.0 - alpha * A) / a0,
+                                   -2.0 * std::cos(w) / a0, (1.0 - alpha / A) / a0, hertz, rate);
+    }
+    return total;
+}
+
+std::string Display(CFilter& filter, int32_t index)
+{
+    char text[32] = "untouched";
+    filter.GetParameterDisplay(index, text);
+    return text;
+}
+
+}  // namespace
+
+TEST(ToneRemove, ZeroCutIsTransparent)
+{
+    const uint32_t seed = Seed();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (QUELLIX_SEED overrides)");
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> unit(0.f, 1.f), audio(-1.f, 1.f);
+    // Whatever the other parameters, every section's transfer function is 1.
+    for (int trial = 0; trial < 50; ++trial) {
+        CToneRemove filter;
+        SetAll(filter, unit(random), unit(random), 0.5f, unit(random));
+        for (int32_t i = 0; i < filter.m_lSectionCount; ++i) {
+            const _FilterTaps& t = filter.m_Taps[i];
+            ASSERT_EQ(t.b0, 1.f) << "trial " << trial << ", section " << i;
+            ASSERT_EQ(t.b1, t.a1) << "trial " << trial << ", section " << i;
+            ASSERT_EQ(t.b2, t.a2) << "trial " << trial << ", section " << i;
+        }
+    }
+    // The audio then differs from the input by rounding noise only. Poles
+    // nearer still amplify that noise further (about -50 dB at the defaults,
+    // 0.02 octaves at 21.8 Hz), so the measured settings are the Hum Stripper's
+    // 60 Hz hum setting and wider ones.
+    const struct {
+        float frequency, width, harmonics;
+    } settings[] = {{0.2301f, 0.2271f, 0.6058f}, {0.5f, 0.5f, 0.8f}, {0.7f, 1.f, 1.f}};
+    for (const auto& setting : settings) {
+        CToneRemove filter;
+        SetAll(filter, setting.frequency, setting.width, 0.5f, setting.harmonics);
+        std::vector<float> input(20000), output(20000);
+        for (float& s : input)
+            s = audio(random);
+        float* in[2] = {input.data(), nullptr};
+        float* out[2] = {output.data(), nullptr};
+        filter.ProcessBlock(in, out, 20000, false);
+        double error = 0.0, power = 0.0;
+        for (size_t s = 0; s < input.size(); ++s) {
+            error += (output[s] - input[s]) * (output[s] - input[s]);
+            power += input[s] * input[s];
+        }
+        EXPECT_LT(10.0 * std::log10(error / power), kTransparentDb)
+            << "Frequency " << setting.frequency << ", Width " << setting.width;
+    }
+}
+
+TEST(ToneRemove, SectionCountFollowsHarmonicsAndTheLimit)
+{
+    const struct {
+        const char* name;
+        float frequency, width, harmonics;
+        uint32_t rate;
+        int32_t count;
+    } cases[] = {
+        {"defaults", 0.1f, 0.1f, 0.5f, 48000, 10},
+        {"Harmonics 0", 0.1f, 0.1f, 0.f, 48000, 1},
+        {"Harmonics 1", 0.1f, 0.1f, 1.f, 48000, 20},
+        // Width 1 (BW 2 octaves) puts the limit at 16000 Hz: 14 · 1100 Hz fit.
+        {"limit at 16 kHz", FrequencyValue(1100.0), 1.f, 1.f, 48000, 14},
+        {"fundamental beyond the limit", 1.f, 0.1f, 1.f, 48000, 1},
+        // Values a host may store: the count stays within the section arrays.
+        {"Harmonics 5", 0.1f, 0.1f, 5.f, 48000, CToneRemove::kMaxSections},
+        {"Harmonics -3", 0.1f, 0.1f, -3.f, 48000, 1},
+        {"Harmonics NaN", 0.1f, 0.1f, std::nanf(""), 48000, 1},
+    };
+    for (const auto& c : cases) {
+        CToneRemove filter;
+        filter.SetSampleRate(c.rate);
+        SetAll(filter, c.frequency, c.width, 0.2f, c.harmonics);
+        EXPECT_EQ(filter.m_lSectionCount, c.count) << c.name;
+        // The clamped count processes without touching memory past the arrays.
+        std::vector<float> buffer(256, 0.5f);
+        float* io[2] = {buffer.data(), buffer.data()};
+        EXPECT_TRUE(filter.ProcessBlock(io, io, 256, false)) << c.name;
+    }
+}
+
+TEST(ToneRemove, FundamentalBeyondTheLimitSitsAtTheLimit)
+{
+    CToneRemove beyond, atLimit;
+    SetAll(beyond, 1.f, 0.1f, 0.2f, 1.f);  // about 23940 Hz; limit 24000 − 80 = 23920 Hz
+    const float limit = 48000.f * 0.02f / -12.f + 24000.f;
+    SetAll(atLimit, FrequencyValue(limit), 0.1f, 0.2f, 0.f);
+    EXPECT_EQ(beyond.m_lSectionCount, 1);
+    EXPECT_NEAR(beyond.m_Taps[0].a1, atLimit.m_Taps[0].a1, 1e-4f);
+    EXPECT_NEAR(beyond.m_Taps[0].b0, atLimit.m_Taps[0].b0, 1e-5f);
+    EXPECT_NEAR(beyond.m_Taps[0].a2, atLimit.m_Taps[0].a2, 1e-5f);
+}
+
+TEST(ToneRemove, MeasuredCascadeMatchesDoubleReference)
+{
+    // The Hum Stripper's 60 Hz setting and a wide, shallow one at 44.1 kHz.
+    const struct {
+        float frequency, width, cut, harmonics;
+        uint32_t rate;
+    } settings[] = {{0.2301f, 0.2271f, 0.0745f, 0.6058f, 48000}, {0.4f, 0.6f, 0.3f, 0.3f, 44100}};
+    for (const auto& s : settings) {
+        CToneRemove filter;
+        filter.SetSampleRate(s.rate);
+        SetAll(filter, s.frequency, s.width, s.cut, s.harmonics);
+        const double f0 = std::pow(10.0, s.frequency * std::log10(2394.0151) + 1.0);
+        for (double hertz : {f0, 2.0 * f0, 3.5 * f0, 5000.0}) {
+            filter.Reset();
+            SineMeasurement m;
+            m.sampleRate = s.rate;
+            m.settleSeconds = 3.0;
+            m.measureSeconds = 2.0;
+            EXPECT_NEAR(SineGainDb(filter, hertz, m),
+                        CascadeDb(s.frequency, s.width, s.cut, s.harmonics, s.rate, hertz), kTolDb)
+                << "f0 " << f0 << " Hz, at " << hertz << " Hz, rate " << s.rate;
+        }
+    }
+}
+
+TEST(ToneRemove, RunawaySectionRestartsFromTheInput)
+{
+    CToneRemove filter;
+    SetAll(filter, 0.1f, 0.1f, 0.5f, 0.f);  // one section
+    // A pass-through section shows the ±100 bound directly.
+    filter.m_Taps[0] = _FilterTaps{0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f};
+    filter.m_State[0][0] = _FilterState{2.f, 3.f, 4.f, 5.f};
+    std::vector<float> samples = {100.f, 150.f, -100.5f, 7.f};
+    std::vector<float> out(4);
+    float* in[2] = {samples.data(), nullptr};
+    float* o[2] = {out.data(), nullptr};
+    filter.ProcessBlock(in, o, 2, false);
+    EXPECT_EQ(out[0], 100.f) << "100 itself passes";
+    EXPECT_EQ(out[1], 0.f);
+    const _FilterState& h = filter.m_State[0][0];
+    EXPECT_EQ(h.x1, 150.f) << "restarts from x1 = input";
+    EXPECT_EQ(h.x2, 0.f);
+    EXPECT_EQ(h.y1, 0.f);
+    EXPECT_EQ(h.y2, 0.f);
+    float* rest[2] = {samples.data() + 2, nullptr};
+    float* oRest[2] = {out.data() + 2, nullptr};
+    filter.ProcessBlock(rest, oRest, 2, false);
+    EXPECT_EQ(out[2], 0.f);
+    EXPECT_EQ(out[3], 7.f);
+}
+
+// A narrow low section rings down to nothing after a loud passage: its
+// histories end exactly at zero instead of circling near 1e-36, where the
+// next section would compute on subnormal numbers without end.
+TEST(ToneRemove, NarrowSectionsFallSilent)
+{
+    const uint32_t seed = Seed();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (QUELLIX_SEED overrides)");
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> audio(-1.f, 1.f);
+    CToneRemove filter;
+    SetAll(filter, 0.2301f, 0.2271f, 0.0745f, 0.6058f);  // 60 Hz, 12 sections, -32 dB
+    std::vector<float> block(512);
+    float* io[2] = {block.data(), nullptr};
+    for (int b = 0; b < 94; ++b) {  // 1 s of noise
+        for (float& s : block)
+            s = audio(random);
+        filter.ProcessBlock(io, io, 512, false);
+    }
+    for (int b = 0; b < 188; ++b) {  // 2 s of silence
+        std::fill(block.begin(), block.end(), 0.f);
+        filter.ProcessBlock(io, io, 512, false);
+    }
+    EXPECT_EQ(block, std::vector<float>(512, 0.f));
+    for (int32_t i = 0; i < filter.m_lSectionCount; ++i) {
+        const _FilterState& h = filter.m_State[0][i];
+        EXPECT_EQ(h.x1, 0.f) << "section " << i;
+        EXPECT_EQ(h.x2, 0.f) << "section " << i;
+        EXPECT_EQ(h.y1, 0.f) << "section " << i;
+        EXPECT_EQ(h.y2, 0.f) << "section " << i;
+    }
+}
+
+TEST(ToneRemove, InPlaceAndAddMatchSeparateBuffers)
+{
+    const uint32_t seed = Seed();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (QUELLIX_SEED overrides)");
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> audio(-1.f, 1.f);
+    std::vector<float> left(1000), right(1000);
+    for (size_t i = 0; i < left.size(); ++i) {
+        left[i] = audio(random);
+        right[i] = audio(random);
+    }
+    for (bool add : {false, true}) {
+        CToneRemove separate, inPlace;
+        SetAll(separate, 0.3f, 0.4f, 0.1f, 0.4f);
+        SetAll(inPlace, 0.3f, 0.4f, 0.1f, 0.4f);
+        std::vector<float> inL = left, inR = right, outL = left, outR = right;
+        float* in[2] = {inL.data(), inR.data()};
+        float* out[2] = {outL.data(), outR.data()};
+        separate.ProcessBlock(in, out, 1000, add);
+        std::vector<float> bufL = left, bufR = right;
+        float* buf[2] = {bufL.data(), bufR.data()};
+        inPlace.ProcessBlock(buf, buf, 1000, add);
+        EXPECT_EQ(bufL, outL) << "add " << add;
+        EXPECT_EQ(bufR, outR) << "add " << add;
+        if (add) {
+            // Added: the output is the input plus the filtered signal.
+            CToneRemove plain;
+            SetAll(plain, 0.3f, 0.4f, 0.1f, 0.4f);
+            std::vector<float> filtered(1000);
+            float* pIn[2] = {inL.data(), nullptr};
+            float* pOut[2] = {filtered.data(), nullptr};
+            plain.ProcessBlock(pIn, pOut, 1000, false);
+            for (size_t i = 0; i < filtered.size(); ++i)
+                ASSERT_EQ(outL[i], left[i] + filtered[i]) << i;
+        }
+    }
+}
+
+TEST(ToneRemove, TextsAndIdentity)
+{
+    CToneRemove filter;
+    char text[32];
+    filter.GetEffectName(text);
+    EXPECT_STREQ(text, "Tone Remover");
+    EXPECT_EQ(filter.GetUniqueID(), FourCharCode("TWtr"));
+    EXPECT_EQ(filter.GetParameterCount(), 4);
+    const char* const names[] = {"Frequency", "Width", "Cut", "Harmonics"};
+    const char* const labels[] = {"Hz", "", "dB", ""};
+    for (int32_t i = 0; i < 4; ++i) {
+        filter.GetParameterName(i, text);
+        EXPECT_STREQ(text, names[i]);
+        std::strcpy(text, "x");
+        filter.GetParameterLabel(i, text);
+        EXPECT_STREQ(text, labels[i]);
+    }
+    std::strcpy(text, "kept");
+    filter.GetParameterName(4, text);
+    EXPECT_STREQ(text, "kept");
+    filter.GetParameterLabel(4, text);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(Display(filter, 4), "untouched");
+
+    const struct {
+        int32_t index;
+        float v;
+        const char* text;
+    } displays[] = {
+        {0, 0.5f, "489.9"}, {0, 1.f, "24000.0"}, {0, 0.f, "10.0"}, {1, 0.1f, "0.020"}, {1, 1.f, "2.000"},
+        {2, 0.5f, "0.0"},   {2, 0.f, "-40.0"},   {2, 1.f, "40.0"}, {3, 0.f, "1"},      {3, 1.f, "20"},
+        {3, 0.5f, "10"},
+    };
+    for (const auto& d : displays) {
+        filter.SetParameter(d.index, d.v);
+        EXPECT_EQ(Display(filter, d.index), d.text) << "index " << d.index << " at " << d.v;
+    }
+    // Processing runs the exact law: 0.5 at 489.29 Hz while it shows 489.9.
+    EXPECT_NEAR(MapFrequency(0.5f, kFrequencyTop), 489.29f, 0.01f);
+}
+
+TEST(ToneRemove, ResetClearsEveryHistory)
+{
+    CToneRemove used, fresh;
+    SetAll(used, 0.2f, 0.2f, 0.1f, 1.f);
+    SetAll(fresh, 0.2f, 0.2f, 0.1f, 1.f);
+    std::vector<float> noise(300, 0.f), a(64), b(64), impulse(64, 0.f);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<float>(std::sin(i * 0.37));
+    impulse[0] = 1.f;
+    float* in[2] = {noise.data(), noise.data()};
+    float* sink[2] = {noise.data(), noise.data()};
+    used.ProcessBlock(in, sink, 300, false);
+    used.Reset();
+    float* imp[2] = {impulse.data(), nullptr};
+    float* oa[2] = {a.data(), nullptr};
+    float* ob[2] = {b.data(), nullptr};
+    used.ProcessBlock(imp, oa, 64, false);
+    fresh.ProcessBlock(imp, ob, 64, false);
+    EXPECT_EQ(a, b);
+}
+
+TEST(ToneRemove, SteadyBlocksDoNotAllocate)
+{
+    CToneRemove filter;
+    SetAll(filter, 0.2f, 0.2f, 0.1f, 1.f);
+    std::vector<float> left(512, 0.1f), right(512, -0.1f);
+    float* io[2] = {left.data(), right.data()};
+    filter.ProcessBlock(io, io, 512, false);
+    AllocationCounter counter;
+    for (int i = 0; i < 4; ++i) {
+        filter.ProcessBlock(io, io, 512, i % 2 == 0);
+        filter.Reset();
+    }
+    EXPECT_EQ(counter.Count(), 0);
+}

@@ -1,0 +1,80 @@
+#include "cleaner.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr float kFourDigits = 1e-4f;  // the definitions give these settings to four digits
+constexpr float kSixDigits = 1e-6f;
+
+CFilter* Node(CCleaner& effect, int32_t node)
+{
+    return effect.GetFilterNode(node)->m_pFilter;
+}
+
+std::string Display(CFilterWrap& effect, int32_t index)
+{
+    char text[32] = "untouched";
+    effect.GetParameterDisplay(index, text);
+    return text;
+}
+
+double Fundamental(double v)
+{
+    return std::pow(10.0, v * std::log10(2394.0151) + 1.0);
+}
+
+}  // namespace
+
+// "Hum & Noise Begone!" sets the controls' defaults except Hum Frequency,
+// which the preset table gives as 0.567 where the control's default is
+// 0.679: the preset's value holds, so the tone remover runs at about 59.7 Hz
+// instead of the prototype's 0.2378 (about 63.5 Hz).
+TEST(Cleaner, Preset3GivesThePrototypeSettingsButItsOwnHumFrequency)
+{
+    CCleaner effect;
+    effect.SetPreset(3);
+    EXPECT_NEAR(Node(effect, 0)->GetParameter(0), 0.2885f, kFourDigits);
+    const float compander[] = {0.4686f, 0.942f, 0.971f, 0.1369f, 0.664f, 0.02f, 0.04f, 0.5f, 0.6055f, 0.f};
+    for (int32_t i = 0; i < 10; ++i)
+        EXPECT_NEAR(Node(effect, 1)->GetParameter(i), compander[i], kFourDigits) << "compander parameter " << i;
+    const float tone[] = {0.1932f + 0.0657f * 0.567f, 0.0901f, 0.3392f, 0.3221f};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(Node(effect, 2)->GetParameter(i), tone[i], kFourDigits) << "tone parameter " << i;
+    EXPECT_EQ(Node(effect, 1)->GetParameter(9), 0.f) << "Delay keeps its default";
+    EXPECT_EQ(Display(effect, 0), "50");
+}
+
+TEST(Cleaner, RemoveNoiseSettings)
+{
+    CCleaner effect;
+    effect.SetPreset(0);
+    EXPECT_NEAR(Node(effect, 0)->GetParameter(0), 0.569f, kSixDigits);
+    EXPECT_NEAR(Node(effect, 1)->GetParameter(0), 0.438f, kSixDigits);
+    EXPECT_NEAR(Node(effect, 1)->GetParameter(3), 0.27f, kSixDigits);
+    EXPECT_NEAR(Node(effect, 1)->GetParameter(8), 0.708f, kSixDigits);
+    const float tone[] = {0.1932f, 0.102f, 0.575f, 0.f};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(Node(effect, 2)->GetParameter(i), tone[i], kSixDigits) << "tone parameter " << i;
+    EXPECT_EQ(Display(effect, 0), "100");
+}
+
+TEST(Cleaner, HumPresetsSitOnTheMainsFrequencies)
+{
+    CCleaner effect;
+    effect.SetPreset(1);
+    EXPECT_NEAR(Fundamental(Node(effect, 2)->GetParameter(0)), 59.9, 0.1);
+    effect.SetPreset(2);
+    EXPECT_NEAR(Fundamental(Node(effect, 2)->GetParameter(0)), 50.0, 0.1);
+    // Hum Frequency and Hum Cut show the tone remover's own texts.
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%.1f",
+                  std::pow(10.0, Node(effect, 2)->GetParameter(0) * std::log10(2400.0) + 1.0));
+    EXPECT_EQ(Display(effect, 1), expected);
+    std::snprintf(expected, sizeof expected, "%.1f", Node(effect, 2)->GetParameter(2) * 80.f - 40.f);
+    EXPECT_EQ(Display(effect, 2), expected);
+}
