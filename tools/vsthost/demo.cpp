@@ -6,8 +6,10 @@
 // seeded, 44100 Hz), writes it as OUTDIR/input.wav, then runs it through each
 // plug-in file in each of its factory programs, each time in a new instance,
 // and writes OUTDIR/<file>-<program>.wav. For every output it prints the RMS
-// level in and out (dBFS) and the latency measured as the lag of the largest
-// correlation between output and input.
+// level in and out (dBFS) and the latency: the lag of the largest correlation
+// between output and input for a loud white-noise probe run through another
+// new instance (a broadband probe, so tones and filters cannot make the lag
+// ambiguous).
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -25,8 +27,10 @@ constexpr double kSeconds = 4.0;
 constexpr double kToneStart = 0.5, kToneEnd = 2.5;  // s; noise and hum alone after
 constexpr double kPi = 3.14159265358979323846;
 constexpr unsigned kSeed = 20261217;
-constexpr size_t kMaxLag = 4096;      // samples searched for the latency
-constexpr size_t kLagWindow = 16384;  // samples correlated per lag
+constexpr size_t kMaxLag = 4096;       // samples searched for the latency
+constexpr size_t kLagWindow = 16384;   // samples correlated per lag
+constexpr size_t kProbeFrames = 32768;  // the latency probe, white noise
+constexpr float kProbeLevel = 0.3f;
 
 std::vector<float> MakeSignal()
 {
@@ -57,11 +61,22 @@ double RmsDb(const std::vector<float>& samples)
     return rms > 1e-9 ? 20.0 * std::log10(rms) : -180.0;
 }
 
+// Loud white noise, different in each channel.
+std::vector<float> MakeProbe()
+{
+    std::mt19937 random(kSeed + 1);
+    std::uniform_real_distribution<float> uniform(-kProbeLevel, kProbeLevel);
+    std::vector<float> probe(2 * kProbeFrames);
+    for (float& s : probe)
+        s = uniform(random);
+    return probe;
+}
+
 // The lag (left channel) at which the output correlates best with the input;
 // -1 when the output is silent over the window.
 long Latency(const std::vector<float>& in, const std::vector<float>& out)
 {
-    const size_t start = static_cast<size_t>(kToneStart * kRate) + 4096;
+    const size_t start = kProbeFrames - kLagWindow - kMaxLag;
     long best = -1;
     double bestValue = 0.0;
     for (size_t lag = 0; lag <= kMaxLag; ++lag) {
@@ -74,6 +89,16 @@ long Latency(const std::vector<float>& in, const std::vector<float>& out)
         }
     }
     return best;
+}
+
+// A new instance of the file, started and set to the program.
+bool StartInstance(CVstHost& host, const std::string& path, int32_t program, std::string* error)
+{
+    if (!host.Load(path, error))
+        return false;
+    host.Start(static_cast<float>(kRate), kBlock);
+    host.SetProgram(program);
+    return true;
 }
 
 std::string FileStem(const std::string& path)
@@ -105,6 +130,7 @@ int main(int argc, char** argv)
     std::printf("input.wav: tones with white noise and 60 Hz hum, %.1f s, RMS %.2f dBFS\n", kSeconds,
                 RmsDb(input.m_Samples));
 
+    const std::vector<float> noiseProbe = MakeProbe();
     int failures = 0;
     for (int p = 2; p < argc; ++p) {
         const std::string path = argv[p];
@@ -119,18 +145,18 @@ int main(int argc, char** argv)
         probe.Unload();
 
         for (int32_t program = 0; program < programs; ++program) {
-            CVstHost host;
-            if (!host.Load(path, &error)) {
+            CVstHost host, prober;
+            if (!StartInstance(host, path, program, &error) || !StartInstance(prober, path, program, &error)) {
                 std::fprintf(stderr, "QuellixDemo: %s\n", error.c_str());
                 ++failures;
                 break;
             }
-            host.Start(static_cast<float>(kRate), kBlock);
-            host.SetProgram(program);
             const std::string name = host.ProgramName();
             CAudioFile output = input;
             output.m_Samples = RenderInterleaved(host, input.m_Samples, 2, kBlock);
             host.Stop();
+            const long latency = Latency(noiseProbe, RenderInterleaved(prober, noiseProbe, 2, kBlock));
+            prober.Stop();
 
             const std::string outName = FileStem(path) + "-" + std::to_string(program) + ".wav";
             if (!WriteAudioFile(folder + "/" + outName, output, &error)) {
@@ -138,7 +164,6 @@ int main(int argc, char** argv)
                 ++failures;
                 continue;
             }
-            const long latency = Latency(input.m_Samples, output.m_Samples);
             std::printf("  %-22s program %d %-24s RMS in %7.2f dBFS, out %7.2f dBFS, latency %s\n", outName.c_str(),
                         program, ("\"" + name + "\"").c_str(), RmsDb(input.m_Samples), RmsDb(output.m_Samples),
                         latency < 0 ? "n/a (silent)" : (std::to_string(latency) + " samples").c_str());
