@@ -52,7 +52,7 @@ public:
     void Delete() override;
     void ActivatePreset() override;
 
-    _FilterState m_state[CSweptBiQuadTable::kSweepChannels];
-    float m_fWet;                                     // gain of the filtered signal
-    float m_fDry;                                     // gain of the input
+    _FilterState m_state[CSweptBiQuadTable::kSweepChannels];  // history per channel
+    float m_fWet;  // gain of the filtered signal
+    float m_fDry;  // gain of the input
 };
