@@ -9,15 +9,9 @@
 
 namespace {
 
+// After the parameters shared with the multi filter (sweptfilter.h).
 enum : int32_t {
-    kParamFilter = 0,
-    kParamFrequency = 1,
-    kParamQ = 2,
-    kParamGain = 3,
-    kParamLFO = 4,
-    kParamRate = 5,
-    kParamMagnitude = 6,
-    kParamPhase = 7,
+    kParamPhase = CSweptFilter::kParamMagnitude + 1,  // 7
     kParamStages = 8,
     kParamFeedback = 9,
     kParamMix = 10,

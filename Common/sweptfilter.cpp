@@ -5,21 +5,6 @@
 
 #include "textformat.h"
 
-namespace {
-
-// The indexes both swept filters share.
-enum : int32_t {
-    kParamFilter = 0,
-    kParamFrequency = 1,
-    kParamQ = 2,
-    kParamGain = 3,
-    kParamLFO = 4,
-    kParamRate = 5,
-    kParamMagnitude = 6,
-};
-
-}  // namespace
-
 CSweptFilter::CSweptFilter() = default;
 
 CSweptFilter::~CSweptFilter() = default;

@@ -22,6 +22,17 @@
 
 class CSweptFilter : public CFilter {
 public:
+    // Indexes of the parameters both filters have; each filter's own follow.
+    enum : int32_t {
+        kParamFilter = 0,
+        kParamFrequency = 1,
+        kParamQ = 2,
+        kParamGain = 3,
+        kParamLFO = 4,
+        kParamRate = 5,
+        kParamMagnitude = 6,
+    };
+
     ~CSweptFilter() override;
 
     // Wave values from LFO and Magnitude, then CalcFilter.
