@@ -92,12 +92,10 @@ void CBiQuadFilter::GetParameterDisplay(int32_t index, char* out)
         GetFilterChoice(out);
         break;
     case kParamFrequency:
-        // The round law, without the limit: 1 shows 24000, 0.6 shows 1066.
-        FormatText(out, "%d", TruncClamp(MapFrequency(v, kFrequencyTopShown), INT32_MIN, INT32_MAX));
+        FormatFrequencyText(out, v);  // 1 shows 24000, 0.6 shows 1066
         break;
     case kParamQ:
-        // The quotient unrounded, in double.
-        FormatText(out, "%.2f", 4.0 / std::pow(2.0, static_cast<double>(QExponent(v))));
+        FormatQText(out, v);
         break;
     case kParamGain:
         FormatText(out, "%.1f", static_cast<double>(v * 80.f) - 40.0);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "textformat.h"
+
 const char* FilterTypeText(int32_t type)
 {
     switch (type) {
@@ -24,6 +26,16 @@ const char* FilterTypeText(int32_t type)
     default:
         return "???";
     }
+}
+
+void FormatFrequencyText(char* out, float v)
+{
+    FormatText(out, "%d", TruncClamp(MapFrequency(v, kFrequencyTopShown), INT32_MIN, INT32_MAX));
+}
+
+void FormatQText(char* out, float v)
+{
+    FormatText(out, "%.2f", 4.0 / std::pow(2.0, static_cast<double>(QExponent(v))));
 }
 
 void CalcSectionTaps(_FilterTaps* taps, int32_t type, double w0, double alpha, double A, double shelf)

@@ -83,6 +83,15 @@ inline float MapGainDb(float v)
     return v * 80.f - 40.f;
 }
 
+// Display of a Frequency value by the round law: "%d" of the truncated
+// 10^(v·log10(2400) + 1), with no sample-rate limit. So 1 shows 24000 while
+// the section runs at about 23940 Hz (a swept filter's at about 23988 Hz).
+void FormatFrequencyText(char* out, float v);
+
+// Display of a Q value: "%.2f" of 4 / 2^((0.7 − v)·10), the quotient in
+// double and not rounded to float.
+void FormatQText(char* out, float v);
+
 // The choice text of a type number: "Low Pass" … "High Shelf", "???" outside.
 const char* FilterTypeText(int32_t type);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "channelmap.h"
 #include "fourcc.h"
 #include "regionlock.h"
 #include "textformat.h"
@@ -75,21 +76,15 @@ void CClip::GetParameterName(int32_t index, char* out)
 bool CClip::ProcessBlock(float** in, float** out, uint32_t samples, bool add)
 {
     CRegionLock lock(m_Region);
-    for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch) {
-        const float* x = in[ch];
-        float* y = out[ch];
-        if (x == nullptr || y == nullptr)
-            continue;
-        for (uint32_t i = 0; i < samples; ++i) {
-            float v = x[i] * m_fGain;
-            if (v > 1.f)
-                v = 1.f;
-            else if (v < -1.f)
-                v = -1.f;
-            v *= m_fLevel;
-            y[i] = add ? y[i] + v : v;
-        }
-    }
+    MapChannels(in, out, samples, add, [this](float x) {
+        // Gain, clip to full scale, level.
+        float v = x * m_fGain;
+        if (v > 1.f)
+            v = 1.f;
+        else if (v < -1.f)
+            v = -1.f;
+        return v * m_fLevel;
+    });
     return true;
 }
 

@@ -9,12 +9,7 @@
 
 CDJEcho::CDJEcho() : m_fWet(0.f), m_fDry(1.f), m_dTempo(0.0)
 {
-    m_Preset.Init(echo::kParamCount);
-    m_Preset.SetParameter(echo::kDelayA, 0.1f);
-    m_Preset.SetParameter(echo::kDelayB, 0.f);
-    m_Preset.SetParameter(echo::kFeedback, 0.4f);
-    m_Preset.SetParameter(echo::kDamping, 0.5f);
-    m_Preset.SetParameter(echo::kMix, 0.5f);
+    echo::InitPreset(m_Preset);
     ActivatePreset();
 }
 
@@ -70,17 +65,13 @@ void CDJEcho::GetParameterLabel(int32_t index, char* out)
 
 void CDJEcho::GetParameterDisplay(int32_t index, char* out)
 {
-    if (static_cast<uint32_t>(index) >= echo::kParamCount)
-        return;
     const float v = GetParameter(index);
-    if (index > echo::kDelayB)
-        echo::ParameterDisplay(index, v, out);
-    else if (v == 0.f)
-        std::strcpy(out, "Off");
-    else if (CurrentTempo() != 0.0)
-        FormatText(out, "%1.1f", 4.f * v + 0.05f);
+    if (echo::ParameterDisplay(index, v, out))
+        return;
+    if (CurrentTempo() != 0.0)
+        FormatText(out, "%1.1f", 4.f * v + 0.05f);  // beats
     else
-        FormatText(out, "%d", TruncClamp(2000.f * v, INT32_MIN, INT32_MAX));
+        FormatText(out, "%d", TruncClamp(2000.f * v, INT32_MIN, INT32_MAX));  // milliseconds
 }
 
 void CDJEcho::GetParameterName(int32_t index, char* out)
@@ -134,7 +125,6 @@ void CDJEcho::ActivatePreset()
     m_fWet = gains.wet;
     m_fDry = gains.dry;
     const float delayA = DelayOf(m_Preset.GetParameter(echo::kDelayA), tempo);
-    m_unitA.Init(MAX_CHANNELS, echo::CappedDelay(delayA, m_fSampleRate), gains.wet, gains.feedback, gains.damping);
     const float delayB = DelayOf(m_Preset.GetParameter(echo::kDelayB), tempo);
-    m_unitB.Init(MAX_CHANNELS, echo::CappedDelay(delayB, m_fSampleRate), gains.wet, gains.feedback, gains.damping);
+    echo::InitUnits(m_unitA, m_unitB, gains, delayA, delayB, m_fSampleRate);
 }

@@ -81,6 +81,16 @@ void CEchoUnit::Reset()
 
 namespace echo {
 
+void InitPreset(CFilterPreset& preset)
+{
+    preset.Init(kParamCount);
+    preset.SetParameter(kDelayA, 0.1f);
+    preset.SetParameter(kDelayB, 0.f);
+    preset.SetParameter(kFeedback, 0.4f);
+    preset.SetParameter(kDamping, 0.5f);
+    preset.SetParameter(kMix, 0.5f);
+}
+
 Gains GainsOf(const CFilterPreset& preset)
 {
     Gains gains;
@@ -98,6 +108,12 @@ float CappedDelay(float samples, float sampleRate)
     return std::isfinite(samples) && samples > cap ? cap : samples;
 }
 
+void InitUnits(CEchoUnit& a, CEchoUnit& b, const Gains& gains, float delayA, float delayB, float sampleRate)
+{
+    a.Init(MAX_CHANNELS, CappedDelay(delayA, sampleRate), gains.wet, gains.feedback, gains.damping);
+    b.Init(MAX_CHANNELS, CappedDelay(delayB, sampleRate), gains.wet, gains.feedback, gains.damping);
+}
+
 void ParameterName(int32_t index, char* out)
 {
     static const char* const kNames[kParamCount] = {"Delay A", "Delay B", "Feedback", "Damping", "Mix"};
@@ -105,9 +121,15 @@ void ParameterName(int32_t index, char* out)
         std::strcpy(out, kNames[index]);
 }
 
-void ParameterDisplay(int32_t index, float v, char* out)
+bool ParameterDisplay(int32_t index, float v, char* out)
 {
     switch (index) {
+    case kDelayA:
+    case kDelayB:
+        if (v != 0.f)
+            return false;
+        std::strcpy(out, "Off");
+        break;
     case kFeedback:
         FormatText(out, "%.1f", (v - 0.5f) * 200.f);
         break;
@@ -120,6 +142,7 @@ void ParameterDisplay(int32_t index, float v, char* out)
     default:
         break;
     }
+    return true;
 }
 
 void ProcessUnits(CEchoUnit& a, CEchoUnit& b, float dry, float** in, float** out, uint32_t samples, bool add)
@@ -140,12 +163,7 @@ void ProcessUnits(CEchoUnit& a, CEchoUnit& b, float dry, float** in, float** out
 
 CEcho::CEcho() : m_fWet(0.f), m_fDry(1.f)
 {
-    m_Preset.Init(echo::kParamCount);
-    m_Preset.SetParameter(echo::kDelayA, 0.1f);
-    m_Preset.SetParameter(echo::kDelayB, 0.f);
-    m_Preset.SetParameter(echo::kFeedback, 0.4f);
-    m_Preset.SetParameter(echo::kDamping, 0.5f);
-    m_Preset.SetParameter(echo::kMix, 0.5f);
+    echo::InitPreset(m_Preset);
     ActivatePreset();
 }
 
@@ -185,15 +203,9 @@ void CEcho::GetParameterLabel(int32_t index, char* out)
 
 void CEcho::GetParameterDisplay(int32_t index, char* out)
 {
-    if (static_cast<uint32_t>(index) >= echo::kParamCount)
-        return;
     const float v = GetParameter(index);
-    if (index > echo::kDelayB)
-        echo::ParameterDisplay(index, v, out);
-    else if (v == 0.f)
-        std::strcpy(out, "Off");
-    else
-        FormatText(out, "%d", TruncClamp(1000.f * v, INT32_MIN, INT32_MAX));
+    if (!echo::ParameterDisplay(index, v, out))
+        FormatText(out, "%d", TruncClamp(1000.f * v, INT32_MIN, INT32_MAX));  // milliseconds
 }
 
 void CEcho::GetParameterName(int32_t index, char* out)
@@ -243,7 +255,6 @@ void CEcho::ActivatePreset()
     m_fDry = gains.dry;
     // Delays in seconds: v·R samples.
     const float delayA = m_Preset.GetParameter(echo::kDelayA) * m_fSampleRate;
-    m_unitA.Init(MAX_CHANNELS, echo::CappedDelay(delayA, m_fSampleRate), gains.wet, gains.feedback, gains.damping);
     const float delayB = m_Preset.GetParameter(echo::kDelayB) * m_fSampleRate;
-    m_unitB.Init(MAX_CHANNELS, echo::CappedDelay(delayB, m_fSampleRate), gains.wet, gains.feedback, gains.damping);
+    echo::InitUnits(m_unitA, m_unitB, gains, delayA, delayB, m_fSampleRate);
 }

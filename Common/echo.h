@@ -62,13 +62,20 @@ struct Gains {
     float damping;   // K
 };
 
+// Sizes the working preset to the five parameters and writes their defaults.
+void InitPreset(CFilterPreset& preset);
 Gains GainsOf(const CFilterPreset& preset);
 // A finite delay held to kMaxSeconds; a non-finite one is passed on, and
 // disables the unit it reaches.
 float CappedDelay(float samples, float sampleRate);
+// Sets up both units for two channels, unit A first, with the delays in
+// samples (each capped) and the gains.
+void InitUnits(CEchoUnit& a, CEchoUnit& b, const Gains& gains, float delayA, float delayB, float sampleRate);
 void ParameterName(int32_t index, char* out);
-// Display of the parameters after the delays; a delay index writes nothing.
-void ParameterDisplay(int32_t index, float v, char* out);
+// Display of every parameter but a delay that is not 0, which each filter
+// shows in its own unit: for that one it writes nothing and returns false.
+// A delay of 0 shows "Off"; an index out of range writes nothing.
+bool ParameterDisplay(int32_t index, float v, char* out);
 // Mixes both units into the dry signal, channel 0 before channel 1 per sample.
 void ProcessUnits(CEchoUnit& a, CEchoUnit& b, float dry, float** in, float** out, uint32_t samples, bool add);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "channelmap.h"
 #include "fourcc.h"
 #include "regionlock.h"
 #include "textformat.h"
@@ -70,16 +71,7 @@ void CGain::GetParameterName(int32_t index, char* out)
 bool CGain::ProcessBlock(float** in, float** out, uint32_t samples, bool add)
 {
     CRegionLock lock(m_Region);
-    for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch) {
-        const float* x = in[ch];
-        float* y = out[ch];
-        if (x == nullptr || y == nullptr)
-            continue;
-        for (uint32_t i = 0; i < samples; ++i) {
-            const float v = x[i] * m_fFactor;
-            y[i] = add ? y[i] + v : v;
-        }
-    }
+    MapChannels(in, out, samples, add, [this](float x) { return x * m_fFactor; });
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "multifilter.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "fourcc.h"
@@ -10,15 +9,9 @@
 
 namespace {
 
+// After the parameters shared with the steroid filter (sweptfilter.h).
 enum : int32_t {
-    kParamFilter = 0,
-    kParamFrequency = 1,
-    kParamQ = 2,
-    kParamGain = 3,
-    kParamLFO = 4,
-    kParamRate = 5,
-    kParamMagnitude = 6,
-    kParamPhase = 7,
+    kParamPhase = CSweptFilter::kParamMagnitude + 1,  // 7
     kParamMix = 8,
     kParamCount = 9,
 };
@@ -79,45 +72,14 @@ void CMultiFilter::GetParameterName(int32_t index, char* out)
         std::strcpy(out, kNames[index]);
 }
 
-void CMultiFilter::GetFilterChoice(char* out)
-{
-    std::strcpy(out, CSweptBiQuadTable::FilterChoiceText(GetParameter(kParamFilter)));
-}
-
-void CMultiFilter::GetLFOChoice(char* out)
-{
-    std::strcpy(out, CSweptBiQuadTable::LFOChoiceText(GetParameter(kParamLFO)));
-}
-
 void CMultiFilter::GetParameterDisplay(int32_t index, char* out)
 {
+    if (GetSweptParameterDisplay(index, out))
+        return;
     const float v = GetParameter(index);
-    const double d = static_cast<double>(v);
     switch (index) {
-    case kParamFilter:
-        GetFilterChoice(out);
-        break;
-    case kParamFrequency:
-        // The round law: 1 shows 24000 while the filter runs at about 23988 Hz.
-        FormatText(out, "%d", TruncClamp(MapFrequency(v, kFrequencyTopShown), INT32_MIN, INT32_MAX));
-        break;
-    case kParamQ:
-        FormatText(out, "%.2f", 4.0 / std::pow(2.0, static_cast<double>(QExponent(v))));
-        break;
-    case kParamGain:
-        FormatText(out, "%.2f", static_cast<double>(v * 80.f) - 40.0);
-        break;
-    case kParamLFO:
-        GetLFOChoice(out);
-        break;
-    case kParamRate:
-        FormatText(out, "%.2f", std::pow(10.0, 3.0 * d) / 50.0);
-        break;
-    case kParamMagnitude:
-        FormatText(out, "%.2f", d * 100.0);
-        break;
     case kParamPhase:
-        FormatText(out, "%.2f", d * 360.0);
+        FormatText(out, "%.2f", static_cast<double>(v) * 360.0);
         break;
     case kParamMix:
         FormatText(out, "%d", TruncClamp((v - 0.5f) * 200.f, INT32_MIN, INT32_MAX));
@@ -130,25 +92,11 @@ void CMultiFilter::GetParameterDisplay(int32_t index, char* out)
 bool CMultiFilter::ProcessBlock(float** in, float** out, uint32_t samples, bool add)
 {
     CRegionLock lock(m_Region);
-    // Histories and gains in locals for the block: the output stores cannot
-    // alias them, so they stay in registers.
+    // Histories in locals for the block: the output stores cannot alias them,
+    // so they stay in registers.
     _FilterState state[CSweptBiQuadTable::kSweepChannels] = {m_state[0], m_state[1]};
-    const float wet = m_fWet, dry = m_fDry;
-    // A missing pointer ends the channel loop for the rest of the block.
-    int32_t limit = CSweptBiQuadTable::kSweepChannels;
-    for (uint32_t i = 0; i < samples; ++i) {
-        m_Sweep.Advance(limit);
-        for (int32_t ch = 0; ch < limit; ++ch) {
-            if (in[ch] == nullptr || out[ch] == nullptr) {
-                limit = ch;
-                break;
-            }
-            const float x = in[ch][i];  // read before out[ch][i] is written
-            const float y = SectionStep(m_Sweep.TakeTaps(ch), state[ch], x);
-            const float mixed = y * wet + x * dry;
-            out[ch][i] = add ? mixed + out[ch][i] : mixed;
-        }
-    }
+    SweepBlock(in, out, samples, add, m_fWet, m_fDry,
+               [&state](int32_t ch, const _FilterTaps& taps, float x) { return SectionStep(taps, state[ch], x); });
     m_state[0] = state[0];
     m_state[1] = state[1];
     return true;
@@ -177,26 +125,4 @@ void CMultiFilter::ActivatePreset()
     m_fWet = GetParameter(kParamMix);
     m_fDry = 1.f - m_fWet;
     CalcLFO();
-}
-
-void CMultiFilter::CalcLFO()
-{
-    m_Sweep.CalcLFO(GetParameter(kParamLFO), GetParameter(kParamMagnitude));
-    CalcFilter();
-}
-
-void CMultiFilter::CalcFilter()
-{
-    m_Sweep.CalcFilter(GetParameter(kParamFilter), GetParameter(kParamFrequency), GetParameter(kParamQ),
-                       GetParameter(kParamGain), m_fSampleRate);
-}
-
-void CMultiFilter::CalcTaps(_FilterTaps* entry, MFilterType type, float q, float gainDb)
-{
-    CSweptBiQuadTable::CalcTaps(entry, type, q, gainDb, m_fSampleRate);
-}
-
-float CMultiFilter::Filter(_FilterTaps* taps, _FilterState* state, float x)
-{
-    return SectionStep(*taps, *state, x);
 }

@@ -19,6 +19,10 @@
 // place. The section flushes zero, subnormal and non-finite results to 0 and
 // clears a history that runs beyond ±50.
 //
+// The table, its operations (CalcLFO, CalcFilter, CalcTaps, GetFilterChoice,
+// GetLFOChoice, Filter), the texts of parameters 0 to 6 and the sample loop
+// are those the steroid filter shares (sweptfilter.h).
+//
 // Threads: ActivatePreset, ProcessBlock and Reset take the filter's region;
 // the texts take none. ProcessBlock and Reset never allocate.
 #pragma once
@@ -26,12 +30,11 @@
 #include <cstdint>
 
 #include "biquadsection.h"
-#include "filter.h"
-#include "sweptbiquadtable.h"
+#include "sweptfilter.h"
 
 using MFilterType = FilterType;
 
-class CMultiFilter : public CFilter {
+class CMultiFilter : public CSweptFilter {
 public:
     CMultiFilter();
     ~CMultiFilter() override;
@@ -49,16 +52,7 @@ public:
     void Delete() override;
     void ActivatePreset() override;
 
-    // The table operations on this filter's parameters and sample rate.
-    void CalcLFO();
-    void CalcFilter();
-    void CalcTaps(_FilterTaps* entry, MFilterType type, float q, float gainDb);
-    void GetFilterChoice(char* out);
-    void GetLFOChoice(char* out);
-    static float Filter(_FilterTaps* taps, _FilterState* state, float x);
-
-    CSweptBiQuadTable m_Sweep;                        // table and sweep
-    _FilterState m_state[CSweptBiQuadTable::kSweepChannels];
-    float m_fWet;                                     // gain of the filtered signal
-    float m_fDry;                                     // gain of the input
+    _FilterState m_state[CSweptBiQuadTable::kSweepChannels];  // history per channel
+    float m_fWet;  // gain of the filtered signal
+    float m_fDry;  // gain of the input
 };

@@ -1,6 +1,5 @@
 #include "steroidfilter.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "fourcc.h"
@@ -10,15 +9,9 @@
 
 namespace {
 
+// After the parameters shared with the multi filter (sweptfilter.h).
 enum : int32_t {
-    kParamFilter = 0,
-    kParamFrequency = 1,
-    kParamQ = 2,
-    kParamGain = 3,
-    kParamLFO = 4,
-    kParamRate = 5,
-    kParamMagnitude = 6,
-    kParamPhase = 7,
+    kParamPhase = CSweptFilter::kParamMagnitude + 1,  // 7
     kParamStages = 8,
     kParamFeedback = 9,
     kParamMix = 10,
@@ -91,43 +84,13 @@ void CSteroidFilter::GetParameterName(int32_t index, char* out)
         std::strcpy(out, kNames[index]);
 }
 
-void CSteroidFilter::GetFilterChoice(char* out)
-{
-    std::strcpy(out, CSweptBiQuadTable::FilterChoiceText(GetParameter(kParamFilter)));
-}
-
-void CSteroidFilter::GetLFOChoice(char* out)
-{
-    std::strcpy(out, CSweptBiQuadTable::LFOChoiceText(GetParameter(kParamLFO)));
-}
-
 void CSteroidFilter::GetParameterDisplay(int32_t index, char* out)
 {
+    if (GetSweptParameterDisplay(index, out))
+        return;
     const float v = GetParameter(index);
     const double d = static_cast<double>(v);
     switch (index) {
-    case kParamFilter:
-        GetFilterChoice(out);
-        break;
-    case kParamFrequency:
-        // The round law: 1 shows 24000 while the filter runs at about 23988 Hz.
-        FormatText(out, "%d", TruncClamp(MapFrequency(v, kFrequencyTopShown), INT32_MIN, INT32_MAX));
-        break;
-    case kParamQ:
-        FormatText(out, "%.2f", 4.0 / std::pow(2.0, static_cast<double>(QExponent(v))));
-        break;
-    case kParamGain:
-        FormatText(out, "%.2f", static_cast<double>(v * 80.f) - 40.0);
-        break;
-    case kParamLFO:
-        GetLFOChoice(out);
-        break;
-    case kParamRate:
-        FormatText(out, "%.2f", std::pow(10.0, d * 3.0) / 50.0);
-        break;
-    case kParamMagnitude:
-        FormatText(out, "%.2f", d * 100.0);
-        break;
     case kParamPhase:
         FormatText(out, "%.2f", d * 180.0);
         break;
@@ -148,31 +111,15 @@ void CSteroidFilter::GetParameterDisplay(int32_t index, char* out)
 bool CSteroidFilter::ProcessBlock(float** in, float** out, uint32_t samples, bool add)
 {
     CRegionLock lock(m_Region);
-    // A missing pointer ends the channel loop for the rest of the block.
-    int32_t limit = CSweptBiQuadTable::kSweepChannels;
-    for (uint32_t s = 0; s < samples; ++s) {
-        m_Sweep.Advance(limit);
-        for (int32_t ch = 0; ch < limit; ++ch) {
-            if (in[ch] == nullptr || out[ch] == nullptr) {
-                limit = ch;
-                break;
-            }
-            const _FilterTaps& taps = m_Sweep.TakeTaps(ch);
-            // Input plus feedback through the cascade, every stage with the
-            // same coefficients and its own history.
-            float x = in[ch][s] + m_fFeedbackSample[ch];
-            for (int32_t k = 0; k < m_lStages; ++k)
-                x = SectionStep(taps, m_state[ch][k], x);
-            const float y = x;
-            m_fFeedbackSample[ch] = y * m_fFeedback;
-            // Mix with the dry input, read again before the output is written.
-            const float dry = in[ch][s];
-            if (add)
-                out[ch][s] = (y * m_fWet + dry * m_fDry) + out[ch][s];
-            else
-                out[ch][s] = dry * m_fDry + y * m_fWet;
-        }
-    }
+    SweepBlock(in, out, samples, add, m_fWet, m_fDry, [this](int32_t ch, const _FilterTaps& taps, float x) {
+        // Input plus feedback through the cascade, every stage with the same
+        // coefficients and its own history; the dry part is the input alone.
+        float y = x + m_fFeedbackSample[ch];
+        for (int32_t k = 0; k < m_lStages; ++k)
+            y = SectionStep(taps, m_state[ch][k], y);
+        m_fFeedbackSample[ch] = y * m_fFeedback;
+        return y;
+    });
     return true;
 }
 
@@ -204,26 +151,4 @@ void CSteroidFilter::ActivatePreset()
     m_fFeedback = static_cast<float>(static_cast<double>(GetParameter(kParamFeedback)) * 0.95);
     m_lStages = MapStages(GetParameter(kParamStages));
     CalcLFO();
-}
-
-void CSteroidFilter::CalcLFO()
-{
-    m_Sweep.CalcLFO(GetParameter(kParamLFO), GetParameter(kParamMagnitude));
-    CalcFilter();
-}
-
-void CSteroidFilter::CalcFilter()
-{
-    m_Sweep.CalcFilter(GetParameter(kParamFilter), GetParameter(kParamFrequency), GetParameter(kParamQ),
-                       GetParameter(kParamGain), m_fSampleRate);
-}
-
-void CSteroidFilter::CalcTaps(_FilterTaps* entry, SteroidFilterType type, float q, float gainDb)
-{
-    CSweptBiQuadTable::CalcTaps(entry, type, q, gainDb, m_fSampleRate);
-}
-
-float CSteroidFilter::Filter(_FilterTaps* taps, _FilterState* state, float x)
-{
-    return SectionStep(*taps, *state, x);
 }

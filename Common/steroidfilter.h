@@ -23,6 +23,10 @@
 // it then receive 0. Stages switched off keep their histories and resume
 // from them.
 //
+// The table, its operations (CalcLFO, CalcFilter, CalcTaps, GetFilterChoice,
+// GetLFOChoice, Filter), the texts of parameters 0 to 6 and the sample loop
+// are those the multi filter shares (sweptfilter.h).
+//
 // Threads: ActivatePreset, ProcessBlock and Reset take the filter's region;
 // the texts take none. ProcessBlock and Reset never allocate.
 #pragma once
@@ -30,12 +34,11 @@
 #include <cstdint>
 
 #include "biquadsection.h"
-#include "filter.h"
-#include "sweptbiquadtable.h"
+#include "sweptfilter.h"
 
 using SteroidFilterType = FilterType;
 
-class CSteroidFilter : public CFilter {
+class CSteroidFilter : public CSweptFilter {
 public:
     enum : int32_t { kMaxStages = 8 };
 
@@ -55,15 +58,6 @@ public:
     void Delete() override;
     void ActivatePreset() override;
 
-    // The table operations on this filter's parameters and sample rate.
-    void CalcLFO();
-    void CalcFilter();
-    void CalcTaps(_FilterTaps* entry, SteroidFilterType type, float q, float gainDb);
-    void GetFilterChoice(char* out);
-    void GetLFOChoice(char* out);
-    static float Filter(_FilterTaps* taps, _FilterState* state, float x);
-
-    CSweptBiQuadTable m_Sweep;  // table and sweep
     _FilterState m_state[CSweptBiQuadTable::kSweepChannels][kMaxStages];
     float m_fFeedbackSample[CSweptBiQuadTable::kSweepChannels];  // last output × feedback
     float m_fWet;       // gain of the cascade output

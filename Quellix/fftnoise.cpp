@@ -1,38 +1,43 @@
 #include "fftnoise.h"
 
+#include "effectbuilder.h"
 #include "fourcc.h"
 #include "noisereduction.h"
 #include "textformat.h"
+
+namespace {
+
+// Noise reduction: its one parameter, the strength.
+const float kPrototype[] = {0.418f};
+
+const MapSetting kMaps[] = {
+    {0, 0, 0.f, 1.f, 0.5f, 0},  // Noise Reduction, from "Strength", one to one
+};
+
+const ControlSetting kControls[] = {
+    {"Strength", "", 0.418f, kDisplayPercent, 1, {0}},
+};
+
+const PresetSetting kPresets[] = {
+    {"Moderate", {0.418f}},
+    {"Just a Touch", {0.082f}},
+    {"Overboard", {0.94f}},
+};
+
+}  // namespace
 
 CFFTNoise::CFFTNoise()
 {
     CopyText(m_szEffectName, "Tarnwell Noise Thinner", kEffectNameSize);
     m_lUniqueID = FourCharCode("twnt");
 
-    // One noise-reduction filter in branch 0, without automatic controls.
     CNoiseReduction prototype;
-    prototype.SetParameter(0, 0.418f);
+    SetParameters(prototype, kPrototype, CountOf(kPrototype));
     InstallFilter(&prototype, false, 0);
+    RewriteMaps(*this, 0, kMaps, CountOf(kMaps));
 
-    CParamMap* map = GetParamMap(0);
-    map->m_lFilter = 0;
-    map->m_lParam = 0;
-    map->m_fMin = 0.f;
-    map->m_fMax = 1.f;
-    map->m_fValue = 0.5f;
-    map->m_lControl = 0;
-
-    const int32_t control = AllocateParameter();
-    SetControlName(control, "Strength", "");
-    CControlParam* strength = GetControlParam(control);
-    strength->m_fValue = 0.418f;
-    strength->m_lDisplayType = kDisplayPercent;
-    strength->m_lMapCount = 1;
-    strength->m_lMaps[0] = 0;
-
-    SetPresetParameter(AddPreset("Moderate"), 0, 0.418f);
-    SetPresetParameter(AddPreset("Just a Touch"), 0, 0.082f);
-    SetPresetParameter(AddPreset("Overboard"), 0, 0.94f);
+    AddControls(*this, kControls, CountOf(kControls));
+    AddPresets(*this, kPresets, CountOf(kPresets), CountOf(kControls));
 }
 
 CFFTNoise::~CFFTNoise() = default;

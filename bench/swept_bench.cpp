@@ -48,12 +48,12 @@ void Prepare(CFilter& filter, float lfo)
     filter.Reset();
 }
 
-void PrepareSteroid(CSteroidFilter& filter, float lfo)
+void Prepare(CSteroidFilter& filter, float lfo)
 {
     filter.SetParameter(kStages, 1.f);     // eight stages
     filter.SetParameter(kFeedback, 0.9f);  // gain 0.855
     filter.SetParameter(kSteroidMix, 0.5f);
-    Prepare(filter, lfo);
+    Prepare(static_cast<CFilter&>(filter), lfo);
 }
 
 // Steady noise, or with silentBlocks > 0 one loud block then that many silent
@@ -78,52 +78,24 @@ void Run(benchmark::State& state, CFilter& filter, int silentBlocks)
     state.counters["ns/sample"] = elapsed.count() / frames;
 }
 
+// One filter of the given class with the given LFO value, silentBlocks as in Run.
+template <typename Filter>
+void BM_Swept(benchmark::State& state, float lfo, int silentBlocks)
+{
+    Filter filter;
+    Prepare(filter, lfo);
+    Run(state, filter, silentBlocks);
+}
+
+// The benchmark macros take a plain name.
+void (*const BM_MultiFilter)(benchmark::State&, float, int) = BM_Swept<CMultiFilter>;
+void (*const BM_SteroidFilter)(benchmark::State&, float, int) = BM_Swept<CSteroidFilter>;
+
 }  // namespace
 
-static void BM_MultiFilterSine(benchmark::State& state)
-{
-    CMultiFilter filter;
-    Prepare(filter, kSineShape);
-    Run(state, filter, 0);
-}
-BENCHMARK(BM_MultiFilterSine);
-
-static void BM_MultiFilterRandom(benchmark::State& state)
-{
-    CMultiFilter filter;
-    Prepare(filter, kRandomShape);
-    Run(state, filter, 0);
-}
-BENCHMARK(BM_MultiFilterRandom);
-
-static void BM_MultiFilterSilenceAfterLoud(benchmark::State& state)
-{
-    CMultiFilter filter;
-    Prepare(filter, kSineShape);
-    Run(state, filter, kSilentBlocks);
-}
-BENCHMARK(BM_MultiFilterSilenceAfterLoud);
-
-static void BM_SteroidFilterSine(benchmark::State& state)
-{
-    CSteroidFilter filter;
-    PrepareSteroid(filter, kSineShape);
-    Run(state, filter, 0);
-}
-BENCHMARK(BM_SteroidFilterSine);
-
-static void BM_SteroidFilterRandom(benchmark::State& state)
-{
-    CSteroidFilter filter;
-    PrepareSteroid(filter, kRandomShape);
-    Run(state, filter, 0);
-}
-BENCHMARK(BM_SteroidFilterRandom);
-
-static void BM_SteroidFilterSilenceAfterLoud(benchmark::State& state)
-{
-    CSteroidFilter filter;
-    PrepareSteroid(filter, kSineShape);
-    Run(state, filter, kSilentBlocks);
-}
-BENCHMARK(BM_SteroidFilterSilenceAfterLoud);
+BENCHMARK_CAPTURE(BM_MultiFilter, Sine, kSineShape, 0);
+BENCHMARK_CAPTURE(BM_MultiFilter, Random, kRandomShape, 0);
+BENCHMARK_CAPTURE(BM_MultiFilter, SilenceAfterLoud, kSineShape, kSilentBlocks);
+BENCHMARK_CAPTURE(BM_SteroidFilter, Sine, kSineShape, 0);
+BENCHMARK_CAPTURE(BM_SteroidFilter, Random, kRandomShape, 0);
+BENCHMARK_CAPTURE(BM_SteroidFilter, SilenceAfterLoud, kSineShape, kSilentBlocks);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -25,6 +26,21 @@ uint32_t TestSeed()
     const char* text = std::getenv("QUELLIX_SEED");
     return text != nullptr ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : 20261217u;
 }
+
+// The random source of one test: seeded by TestSeed, with the seed in every
+// failure message while it is in scope.
+class SeededRandom : public std::mt19937 {
+public:
+    SeededRandom() : SeededRandom(TestSeed()) {}
+
+private:
+    explicit SeededRandom(uint32_t seed)
+        : std::mt19937(seed), m_trace(__FILE__, __LINE__, testing::Message() << "seed " << seed)
+    {
+    }
+
+    testing::ScopedTrace m_trace;
+};
 
 std::vector<float> Noise(std::mt19937& random, size_t count, float amplitude)
 {
@@ -108,9 +124,15 @@ std::vector<float> Process(CNoiseReduction& filter, const std::vector<float>& si
     return left;
 }
 
-CNoiseReduction* MakeFilter(float strength, uint32_t blockSize)
+struct FilterDelete {
+    void operator()(CFilter* filter) const { filter->Delete(); }
+};
+template <typename T>
+using Owned = std::unique_ptr<T, FilterDelete>;
+
+Owned<CNoiseReduction> MakeFilter(float strength, uint32_t blockSize)
 {
-    CNoiseReduction* filter = new CNoiseReduction;
+    Owned<CNoiseReduction> filter(new CNoiseReduction);
     filter->SetBlockSize(blockSize);
     filter->SetParameter(0, strength);
     return filter;
@@ -120,9 +142,7 @@ CNoiseReduction* MakeFilter(float strength, uint32_t blockSize)
 
 TEST(RealFFT, MatchesPlainDftForwardAndInverse)
 {
-    const uint32_t seed = TestSeed();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
+    SeededRandom random;
     // Error relative to the RMS of the exact result; float rounding over up
     // to ten passes stays far below this.
     constexpr double kTolRelative = 2e-6;
@@ -235,9 +255,7 @@ int64_t UlpDistance(float a, float b)
 // one ulp apart.
 TEST(SpectralGain, FastGainsWithinOneUlpOfThePlainFormula)
 {
-    const uint32_t seed = TestSeed();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
+    SeededRandom random;
     constexpr int64_t kMaxUlps = 1;
 
     std::vector<float> magnitudes = {1.f, 0.1f, 0.5f, 2.f, 512.f, 1.4142135f, 1.4142137f, 0.70710677f,
@@ -351,9 +369,7 @@ TEST(NoiseReduction, WindowsFollowTheirFormulas)
 // Any partition into blocks gives the same samples.
 TEST(NoiseReduction, PartitionInvariance)
 {
-    const uint32_t seed = TestSeed();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
+    SeededRandom random;
     const std::vector<float> signal = Noise(random, 48000, 0.3f);
     const std::vector<float> other = Noise(random, 48000, 0.1f);
 
@@ -370,10 +386,9 @@ TEST(NoiseReduction, PartitionInvariance)
     };
     std::vector<float> reference, referenceRight;
     for (const Case& c : cases) {
-        CNoiseReduction* filter = MakeFilter(0.7f, c.blockSize);
+        const Owned<CNoiseReduction> filter = MakeFilter(0.7f, c.blockSize);
         std::vector<float> right;
         const std::vector<float> left = Process(*filter, signal, c.blocks, &other, &right);
-        filter->Delete();
         if (reference.empty()) {
             reference = left;
             referenceRight = right;
@@ -392,11 +407,10 @@ TEST(NoiseReduction, StrengthZeroDelaysAnImpulseBy1024)
 {
     constexpr double kTolSilent = 1e-6;  // FFT rounding, in full scale
     for (int32_t at : {0, 100, 1000, 1234, 3000}) {
-        CNoiseReduction* filter = MakeFilter(0.f, 512);
+        const Owned<CNoiseReduction> filter = MakeFilter(0.f, 512);
         std::vector<float> signal(8192, 0.f);
         signal[at] = 1.f;
         const std::vector<float> out = Process(*filter, signal, {512});
-        filter->Delete();
         const int32_t main = at + kDelay;
         EXPECT_GT(out[main], 0.8f) << "impulse at " << at;
         EXPECT_LT(out[main], 1.05f) << "impulse at " << at;
@@ -414,9 +428,8 @@ TEST(NoiseReduction, StrengthZeroDelaysAnImpulseBy1024)
 
 TEST(NoiseReduction, StrengthZeroTurnsAConstantIntoTheWindowRipple)
 {
-    CNoiseReduction* filter = MakeFilter(0.f, 512);
+    const Owned<CNoiseReduction> filter = MakeFilter(0.f, 512);
     const std::vector<float> out = Process(*filter, std::vector<float>(8192, 1.f), {512});
-    filter->Delete();
     // The first 1024 samples come from the leading zeros, but for transform
     // rounding and, from 512 on, the fold's small pre-echo.
     for (int32_t t = 0; t < kDelay; ++t)
@@ -441,12 +454,11 @@ TEST(NoiseReduction, StrengthRaisesLoudAndLowersQuietTones)
     };
     const Case cases[] = {{1.f, 3.0, 6.0}, {0.1f, -14.0, -8.0}};
     auto level = [](float strength, float amplitude) {
-        CNoiseReduction* filter = MakeFilter(strength, 512);
+        const Owned<CNoiseReduction> filter = MakeFilter(strength, 512);
         std::vector<float> signal(16384);
         for (size_t t = 0; t < signal.size(); ++t)
             signal[t] = amplitude * static_cast<float>(std::sin(2.0 * kPi * 40.0 * t / kN));
         const std::vector<float> out = Process(*filter, signal, {512});
-        filter->Delete();
         double sum = 0.0;
         for (size_t t = 4096; t < out.size(); ++t)
             sum += static_cast<double>(out[t]) * out[t];
@@ -461,11 +473,10 @@ TEST(NoiseReduction, StrengthRaisesLoudAndLowersQuietTones)
 
 TEST(NoiseReduction, SilenceInSilenceOut)
 {
-    CNoiseReduction* filter = MakeFilter(0.5f, 512);
+    const Owned<CNoiseReduction> filter = MakeFilter(0.5f, 512);
     std::vector<float> right;
     const std::vector<float> silence(4096, 0.f);
     const std::vector<float> out = Process(*filter, silence, {512}, &silence, &right);
-    filter->Delete();
     for (size_t t = 0; t < out.size(); ++t) {
         ASSERT_EQ(out[t], 0.f) << "sample " << t;
         ASSERT_EQ(right[t], 0.f) << "right sample " << t;
@@ -489,9 +500,7 @@ TEST(NoiseReduction, OverlongBlockIsRefusedAndLeavesOutputs)
 // later gives what a fresh filter gives.
 TEST(NoiseReduction, NullChannelIsSkipped)
 {
-    const uint32_t seed = TestSeed();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
+    SeededRandom random;
     const std::vector<float> a = Noise(random, 2048, 0.5f);
     const std::vector<float> b = Noise(random, 2048, 0.5f);
 
@@ -513,9 +522,8 @@ TEST(NoiseReduction, NullChannelIsSkipped)
     EXPECT_EQ(filter.m_InFifo[1].m_lWritePos, 1024);
     EXPECT_EQ(filter.m_OutFifo[1].m_lWritePos, 0);
 
-    CNoiseReduction* fresh = MakeFilter(0.6f, 512);
+    const Owned<CNoiseReduction> fresh = MakeFilter(0.6f, 512);
     const std::vector<float> expected = Process(*fresh, b, {512});
-    fresh->Delete();
     for (int32_t block = 0; block < 4; ++block) {
         float* in[2] = {nullptr, const_cast<float*>(b.data()) + 512 * block};
         float* out[2] = {nullptr, right.data()};
@@ -527,12 +535,10 @@ TEST(NoiseReduction, NullChannelIsSkipped)
 
 TEST(NoiseReduction, AddModeAddsAndReplaceModeOverwrites)
 {
-    const uint32_t seed = TestSeed();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
+    SeededRandom random;
     const std::vector<float> signal = Noise(random, 4096, 0.5f);
-    CNoiseReduction* replace = MakeFilter(0.5f, 512);
-    CNoiseReduction* add = MakeFilter(0.5f, 512);
+    const Owned<CNoiseReduction> replace = MakeFilter(0.5f, 512);
+    const Owned<CNoiseReduction> add = MakeFilter(0.5f, 512);
     for (int32_t block = 0; block < 8; ++block) {
         std::vector<float> x(signal.begin() + 512 * block, signal.begin() + 512 * (block + 1));
         std::vector<float> replaced(512, 0.25f), added(512, 0.25f);
@@ -544,18 +550,14 @@ TEST(NoiseReduction, AddModeAddsAndReplaceModeOverwrites)
         for (int32_t i = 0; i < 512; ++i)
             ASSERT_EQ(added[i], 0.25f + replaced[i]) << "block " << block << " sample " << i;
     }
-    replace->Delete();
-    add->Delete();
 }
 
 TEST(NoiseReduction, InPlaceEqualsOutOfPlace)
 {
-    const uint32_t seed = TestSeed();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
+    SeededRandom random;
     const std::vector<float> signal = Noise(random, 4096, 0.5f);
-    CNoiseReduction* apart = MakeFilter(0.8f, 512);
-    CNoiseReduction* inPlace = MakeFilter(0.8f, 512);
+    const Owned<CNoiseReduction> apart = MakeFilter(0.8f, 512);
+    const Owned<CNoiseReduction> inPlace = MakeFilter(0.8f, 512);
     const std::vector<float> expected = Process(*apart, signal, {512});
     std::vector<float> data(signal), data2(signal);
     for (size_t pos = 0; pos < data.size(); pos += 512) {
@@ -563,24 +565,19 @@ TEST(NoiseReduction, InPlaceEqualsOutOfPlace)
         inPlace->ProcessBlock(io, io, 512, false);
     }
     EXPECT_EQ(data, expected);
-    apart->Delete();
-    inPlace->Delete();
 }
 
 // A block-size change, also at reset time, restarts the delay from silence.
 TEST(NoiseReduction, BlockSizeChangeAndResetRestartTheDelay)
 {
-    const uint32_t seed = TestSeed();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
+    SeededRandom random;
     const std::vector<float> first = Noise(random, 3000, 0.5f);
     const std::vector<float> second = Noise(random, 4096, 0.5f);
-    CNoiseReduction* fresh = MakeFilter(0.5f, 256);
+    const Owned<CNoiseReduction> fresh = MakeFilter(0.5f, 256);
     const std::vector<float> expected = Process(*fresh, second, {256});
-    fresh->Delete();
 
     for (bool viaReset : {false, true}) {
-        CNoiseReduction* filter = MakeFilter(0.5f, 512);
+        const Owned<CNoiseReduction> filter = MakeFilter(0.5f, 512);
         Process(*filter, first, {512});
         if (viaReset) {
             filter->SetBlockSize(256);
@@ -590,7 +587,6 @@ TEST(NoiseReduction, BlockSizeChangeAndResetRestartTheDelay)
             filter->SetBlockSize(256);
         }
         const std::vector<float> out = Process(*filter, second, {256});
-        filter->Delete();
         // The first frame after the restart holds only the leading zeros.
         for (int32_t t = 0; t < 256; ++t)
             ASSERT_EQ(out[t], 0.f) << (viaReset ? "reset" : "block size") << " sample " << t;
@@ -604,9 +600,7 @@ TEST(NoiseReduction, BlockSizeChangeAndResetRestartTheDelay)
 // running past FIFOs sized for the construction's block of 512.
 TEST(NoiseReduction, MonoConfiguredFilterHandlesASecondChannel)
 {
-    const uint32_t seed = TestSeed();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
+    SeededRandom random;
     const std::vector<float> signal = Noise(random, 16384, 0.5f);
     CNoiseReduction filter;
     filter.SetChannels(1);
@@ -621,29 +615,23 @@ TEST(NoiseReduction, MonoConfiguredFilterHandlesASecondChannel)
 
 TEST(NoiseReduction, CloneTakesBlockSizeAndStrength)
 {
-    const uint32_t seed = TestSeed();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
+    SeededRandom random;
     const std::vector<float> signal = Noise(random, 4096, 0.5f);
-    CNoiseReduction* original = MakeFilter(0.9f, 1024);
-    CFilter* clone = original->Clone();
+    const Owned<CNoiseReduction> original = MakeFilter(0.9f, 1024);
+    const Owned<CFilter> clone(original->Clone());
     EXPECT_EQ(clone->m_dwBlockSize, 1024u);
     EXPECT_EQ(clone->GetParameter(0), 0.9f);
     const std::vector<float> expected = Process(*original, signal, {1024});
-    const std::vector<float> out = Process(*static_cast<CNoiseReduction*>(clone), signal, {1024});
+    const std::vector<float> out = Process(*static_cast<CNoiseReduction*>(clone.get()), signal, {1024});
     EXPECT_EQ(out, expected);
-    original->Delete();
-    clone->Delete();
 }
 
 TEST(NoiseReduction, SteadyBlocksAndResetDoNotAllocate)
 {
-    const uint32_t seed = TestSeed();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
+    SeededRandom random;
     for (uint32_t block : {64u, 512u, 4096u}) {
         std::vector<float> left = Noise(random, block, 0.5f), right = Noise(random, block, 0.5f);
-        CNoiseReduction* filter = MakeFilter(0.5f, block);
+        const Owned<CNoiseReduction> filter = MakeFilter(0.5f, block);
         float* io[2] = {left.data(), right.data()};
         AllocationCounter counter;
         for (int i = 0; i < 40; ++i)
@@ -652,6 +640,5 @@ TEST(NoiseReduction, SteadyBlocksAndResetDoNotAllocate)
         filter->ActivatePreset();
         filter->ProcessBlock(io, io, block, false);
         EXPECT_EQ(counter.Count(), 0) << "block size " << block;
-        filter->Delete();
     }
 }

@@ -2,12 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
-#include <string>
 #include <vector>
 
-#include "allocationcounter.h"
 #include "cookbookreference.h"
 #include "fourcc.h"
 #include "steroidfilter.h"
@@ -21,7 +18,7 @@ constexpr float kSine = 0.1f, kRandom = 0.9f;
 constexpr double kTolSample = 1e-5;  // float cascade against the double reference, absolute
 
 // The worst case: eight stages swept at full Magnitude, strong feedback.
-void SetSweeping(CSteroidFilter& f, float lfo = kSine)
+void SetSweeping(CFilter& f, float lfo = kSine)
 {
     f.SetParameter(kLFO, lfo);
     f.SetParameter(kMagnitude, 1.f);
@@ -32,64 +29,26 @@ void SetSweeping(CSteroidFilter& f, float lfo = kSine)
 
 }  // namespace
 
-TEST(SteroidFilter, IdentityNamesAndLabels)
-{
-    CSteroidFilter f;
-    char text[32];
-    f.GetEffectName(text);
-    EXPECT_STREQ(text, "Steroid Filter");
-    EXPECT_EQ(f.GetUniqueID(), FourCharCode("TWsf"));
-    EXPECT_EQ(f.GetParameterCount(), 11);
-
-    const char* names[] = {"Filter", "Frequency", "Q",      "Gain",     "LFO", "Rate",
-                           "Magnitude", "Phase", "Stages", "Feedback", "Mix"};
-    const char* labels[] = {"", "Hz", "", "dB", "", "Hz", "dB", "Degrees", "", "", "Wet / Dry"};
-    for (int i = 0; i < 11; ++i) {
-        std::strcpy(text, "x");
-        f.GetParameterName(i, text);
-        EXPECT_STREQ(text, names[i]) << "index " << i;
-        std::strcpy(text, "x");
-        f.GetParameterLabel(i, text);
-        EXPECT_STREQ(text, labels[i]) << "index " << i;
-    }
-    for (const int32_t outside : {11, -1}) {
-        std::strcpy(text, "keep");
-        f.GetParameterName(outside, text);
-        EXPECT_STREQ(text, "keep") << "name " << outside;
-        f.GetParameterDisplay(outside, text);
-        EXPECT_STREQ(text, "keep") << "display " << outside;
-        f.GetParameterLabel(outside, text);
-        EXPECT_STREQ(text, "") << "label " << outside;
-    }
-}
-
-TEST(SteroidFilter, DisplayTexts)
-{
-    CSteroidFilter f;
-    const char* defaults[] = {"Low P", "1066", "1.00", "0.00", "Sine", "0.63", "0.00", "90.00", "2", "0.30", "100"};
-    char text[32];
-    for (int i = 0; i < 11; ++i) {
-        f.GetParameterDisplay(i, text);
-        EXPECT_STREQ(text, defaults[i]) << "default of " << i;
-    }
-    struct Case {
-        int index;
-        float v;
-        const char* text;
-    };
-    const Case cases[] = {
-        {kFilter, 0.9f, "High Sh"},  {kFrequency, 1.f, "24000"}, {kQ, 0.7f, "4.00"},    {kGain, 0.25f, "-20.00"},
-        {kLFO, 0.5f, "Saw"},         {kRate, 1.f, "20.00"},      {kMagnitude, 0.5f, "50.00"},
-        {kPhase, 1.f, "180.00"},     {kStages, 0.f, "1"},        {kStages, 1.f, "8"},
-        {kStages, 5.f, "8"},         {kStages, -1.f, "1"},       {kFeedback, 1.f, "1.00"},
-        {kMix, 0.5f, "0"},           {kMix, 0.f, "-100"},
-    };
-    for (const Case& c : cases) {
-        f.SetParameter(c.index, c.v);
-        f.GetParameterDisplay(c.index, text);
-        EXPECT_STREQ(text, c.text) << "index " << c.index << " v " << c.v;
-    }
-}
+INSTANTIATE_TEST_SUITE_P(
+    SteroidFilter, SweptFilter,
+    testing::Values(SweptFilterCase{
+        "Steroid Filter",
+        FourCharCode("TWsf"),
+        [] { return new CSteroidFilter; },
+        SetSweeping,
+        {"Filter", "Frequency", "Q", "Gain", "LFO", "Rate", "Magnitude", "Phase", "Stages", "Feedback", "Mix"},
+        {"", "Hz", "", "dB", "", "Hz", "dB", "Degrees", "", "", "Wet / Dry"},
+        {"Low P", "1066", "1.00", "0.00", "Sine", "0.63", "0.00", "90.00", "2", "0.30", "100"},
+        {
+            {kFilter, 0.9f, "High Sh"},  {kFrequency, 1.f, "24000"}, {kQ, 0.7f, "4.00"},    {kGain, 0.25f, "-20.00"},
+            {kLFO, 0.5f, "Saw"},         {kRate, 1.f, "20.00"},      {kMagnitude, 0.5f, "50.00"},
+            {kPhase, 1.f, "180.00"},     {kStages, 0.f, "1"},        {kStages, 1.f, "8"},
+            {kStages, 5.f, "8"},         {kStages, -1.f, "1"},       {kFeedback, 1.f, "1.00"},
+            {kMix, 0.5f, "0"},           {kMix, 0.f, "-100"},
+        },
+        0.3f,  // eight stages with strong feedback want a quieter input
+        kStages,
+    }));
 
 // Stage count and phase offset stay within their arrays for any host value.
 TEST(SteroidFilter, CountsAreHeldToTheirRanges)
@@ -210,71 +169,6 @@ TEST(SteroidFilter, DryMixKeepsTheCascadeRunning)
         }
 }
 
-// In place, in other blocks, and adding onto the output: the same samples.
-TEST(SteroidFilter, InPlaceBlocksAndAddGiveTheSameSamples)
-{
-    for (const float lfo : {kSine, kRandom}) {
-        const StereoSignal in = Noise(5000, 0.3f, 15);
-        std::srand(9);
-        CSteroidFilter reference;
-        SetSweeping(reference, lfo);
-        reference.SetParameter(kMix, 0.6f);
-        const StereoSignal expected = Process(reference, in, 512);
-
-        std::srand(9);
-        CSteroidFilter inPlace;
-        SetSweeping(inPlace, lfo);
-        inPlace.SetParameter(kMix, 0.6f);
-        StereoSignal buffer = in;
-        ProcessInBlocks(inPlace, buffer, buffer, 77);
-
-        std::srand(9);
-        CSteroidFilter adding;
-        SetSweeping(adding, lfo);
-        adding.SetParameter(kMix, 0.6f);
-        const StereoSignal prior = Noise(in.size(), 0.25f, 16);
-        StereoSignal sum = prior;
-        ProcessInBlocks(adding, in, sum, 512, true);
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (std::size_t i = 0; i < in.size(); ++i) {
-                ASSERT_EQ(buffer.ch[ch][i], expected.ch[ch][i]) << "lfo " << lfo << " in place, ch " << ch << " sample " << i;
-                ASSERT_EQ(sum.ch[ch][i], prior.ch[ch][i] + expected.ch[ch][i])
-                    << "lfo " << lfo << " add, ch " << ch << " sample " << i;
-            }
-    }
-}
-
-TEST(SteroidFilter, MissingChannelPointers)
-{
-    struct Case {
-        const char* name;
-        int missingChannel;
-        bool missingInput;
-    };
-    const Case cases[] = {{"left input", 0, true}, {"left output", 0, false}, {"right input", 1, true}, {"right output", 1, false}};
-    const StereoSignal in = Noise(256, 0.3f, 19);
-    CSteroidFilter stereo;
-    SetSweeping(stereo);
-    const StereoSignal expected = Process(stereo, in);
-    for (const Case& c : cases) {
-        CSteroidFilter f;
-        SetSweeping(f);
-        StereoSignal out(in.size(), 7.f);
-        float* inputs[2] = {const_cast<float*>(in.ch[0].data()), const_cast<float*>(in.ch[1].data())};
-        float* outputs[2] = {out.ch[0].data(), out.ch[1].data()};
-        (c.missingInput ? inputs : outputs)[c.missingChannel] = nullptr;
-        EXPECT_TRUE(f.ProcessBlock(inputs, outputs, static_cast<uint32_t>(in.size()), false));
-        for (std::size_t i = 0; i < in.size(); ++i) {
-            if (c.missingChannel == 1)
-                ASSERT_EQ(out.ch[0][i], expected.ch[0][i]) << c.name << " sample " << i;
-            else
-                ASSERT_EQ(out.ch[0][i], 7.f) << c.name << " sample " << i;
-            ASSERT_EQ(out.ch[1][i], 7.f) << c.name << " sample " << i;
-        }
-    }
-}
-
 // Reset clears histories and feedback and draws one target per channel from
 // the continuing rand sequence: with the same draws the output repeats.
 TEST(SteroidFilter, ResetStartsAgainWithNewDraws)
@@ -305,47 +199,3 @@ TEST(SteroidFilter, ResetStartsAgainWithNewDraws)
             ASSERT_EQ(second.ch[ch][i], first.ch[ch][i]) << "seed " << seed << " ch " << ch << " sample " << i;
 }
 
-TEST(SteroidFilter, SteadyBlocksAndResetAllocateNothing)
-{
-    for (const float lfo : {kSine, kRandom}) {
-        CSteroidFilter f;
-        SetSweeping(f, lfo);
-        StereoSignal buffer = Noise(512, 0.3f, 2);
-        ProcessInBlocks(f, buffer, buffer, 512);
-        AllocationCounter counter;
-        for (int block = 0; block < 8; ++block)
-            ProcessInBlocks(f, buffer, buffer, 512);
-        f.Reset();
-        EXPECT_EQ(counter.Count(), 0) << "lfo " << lfo;
-    }
-}
-
-TEST(SteroidFilter, ResetAndBlocksExcludeEachOther)
-{
-    CSteroidFilter f;
-    SetSweeping(f);
-    ExpectWaitsForRegion(f, [&] { f.Reset(); }, "Reset");
-    RunResetsAgainstBlocks(f, kStages, 500);
-}
-
-TEST(SteroidFilter, CloneTakesOverTheParameters)
-{
-    CSteroidFilter f;
-    SetSweeping(f);
-    f.SetSampleRate(96000);
-    f.ActivatePreset();  // the rate reaches the table here, as in the clone's Copy
-    CFilter* clone = f.Clone();
-    ASSERT_NE(clone, nullptr);
-    EXPECT_EQ(clone->GetUniqueID(), FourCharCode("TWsf"));
-    EXPECT_EQ(clone->m_dwSampleRate, 96000u);
-    for (int i = 0; i < 11; ++i)
-        EXPECT_EQ(clone->GetParameter(i), f.GetParameter(i)) << "parameter " << i;
-    const StereoSignal in = Noise(1000, 0.3f, 8);
-    f.Reset();
-    clone->Reset();
-    const StereoSignal a = Process(f, in), b = Process(*clone, in);
-    for (int ch = 0; ch < 2; ++ch)
-        for (std::size_t i = 0; i < in.size(); ++i)
-            ASSERT_EQ(b.ch[ch][i], a.ch[ch][i]) << "ch " << ch << " sample " << i;
-    clone->Delete();
-}

@@ -1,5 +1,6 @@
 // Helpers shared by the swept filters' tests: seeded stereo signals, block
-// processing and the check that an operation waits for the filter's region.
+// processing, the check that an operation waits for the filter's region, and
+// the suite of what both swept filters promise alike.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <thread>
 #include <vector>
@@ -100,3 +102,31 @@ inline void RunResetsAgainstBlocks(CFilter& filter, int32_t parameter, int block
     stop = true;
     control.join();
 }
+
+// One swept filter's data for the shared suite (sweptfilter_test.cpp): each
+// filter's test file instantiates SweptFilter with its own case.
+struct DisplayCase {
+    int32_t index;
+    float v;
+    const char* text;
+};
+
+struct SweptFilterCase {
+    const char* effectName;
+    int32_t id;
+    std::function<CFilter*()> make;
+    std::function<void(CFilter&, float lfo)> setSweeping;  // audible sweep with the given LFO value
+    std::vector<const char*> names;
+    std::vector<const char*> labels;
+    std::vector<const char*> defaultTexts;  // display of every parameter at its default
+    std::vector<DisplayCase> displays;
+    float peak;                // level of the noise fed in
+    int32_t controlParameter;  // moved by the control thread while blocks run
+};
+
+inline void PrintTo(const SweptFilterCase& c, std::ostream* os)
+{
+    *os << c.effectName;
+}
+
+class SweptFilter : public testing::TestWithParam<SweptFilterCase> {};

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "filterwrap.h"
+#include "plugintarget.h"
 
 // The seed of every random choice: QUELLIX_SEED when set, else a fixed one.
 inline uint32_t ValidatorSeed()
@@ -87,7 +87,7 @@ class HostSim {
 public:
     static constexpr float kBound = 1000.f;
 
-    HostSim(CFilterWrap* effect, uint32_t seed) : m_pEffect(effect), m_Random(seed)
+    HostSim(IPluginTarget* target, uint32_t seed) : m_pTarget(target), m_Random(seed)
     {
         for (auto& channel : m_In)
             channel.resize(kCapacity);
@@ -95,14 +95,9 @@ public:
             channel.resize(kCapacity);
     }
 
-    // Set-up as the adapters do: preset, reset, channels, rate, block size.
     void SetUp(int32_t preset, uint32_t rate, uint32_t blockSize)
     {
-        m_pEffect->SetPreset(preset);
-        m_pEffect->Reset();
-        m_pEffect->SetChannels(2);
-        m_pEffect->SetSampleRate(rate);
-        m_pEffect->SetBlockSize(blockSize);
+        m_pTarget->SetUp(preset, rate, blockSize);
         m_fPhase = 0.f;
         m_dwRate = rate;
     }
@@ -117,9 +112,9 @@ public:
             Fill(m_In[ch].data(), n, run.signal);
             std::fill(m_Out[ch].begin(), m_Out[ch].begin() + n, 0.f);
         }
-        // A mono stream into a stereo-only effect is fed to both inputs, as
+        // A mono stream into a target that needs two inputs is fed to both, as
         // the adapters do; the second output is then a buffer of the host's.
-        const bool duplicate = !run.stereo && m_pEffect->IsOnlyStereo();
+        const bool duplicate = !run.stereo && m_pTarget->NeedsTwoInputs();
         if (duplicate)
             std::copy(m_In[0].begin(), m_In[0].begin() + n, m_In[1].begin());
         const bool second = channels == 2 || duplicate;
@@ -132,7 +127,7 @@ public:
                     in[ch] = out[ch];
                 }
         }
-        m_pEffect->ProcessBlock(in, out, n, run.add);
+        m_pTarget->Process(in, out, n, run.add);
         if (!check)
             return true;
         for (int32_t ch = 0; ch < channels; ++ch)
@@ -189,7 +184,7 @@ private:
         }
     }
 
-    CFilterWrap* m_pEffect;
+    IPluginTarget* m_pTarget;
     Random m_Random;
     std::vector<float> m_In[2];
     std::vector<float> m_Out[2];

@@ -8,31 +8,30 @@
 #include <memory>
 #include <thread>
 
-#include "effectregistry.h"
 #include "hostsim.h"
+#include "plugintarget.h"
 
 namespace {
 
-class Threads : public testing::TestWithParam<EffectEntry> {};
+class Threads : public testing::TestWithParam<TargetEntry> {};
 
 TEST_P(Threads, RenderAndControlRunTogether)
 {
-    std::unique_ptr<CFilterWrap, void (*)(CFilterWrap*)> effect(GetParam().make(),
-                                                                [](CFilterWrap* e) { e->Delete(); });
+    std::unique_ptr<IPluginTarget> effect = GetParam().make();
     HostSim host(effect.get(), ValidatorSeed());
     host.SetUp(0, 48000, 512);
 
     std::atomic<bool> stop{false};
     std::thread control([&] {
         Random random(ValidatorSeed() ^ 0x5A5A5A5Au);
-        char text[64];
-        const int32_t parameters = effect->GetParameterCount();
+        char display[64], name[64], label[64];
+        const int32_t parameters = effect->Parameters();
         for (uint32_t i = 0; !stop.load(); ++i) {
             const int32_t parameter = static_cast<int32_t>(random.Below(parameters));
             effect->SetParameter(parameter, 0.5f + 0.5f * random.Uniform());
-            effect->GetParameterDisplay(parameter, text);
+            effect->Texts(parameter, display, name, label);
             if (i % 16 == 0)
-                effect->SetPreset(static_cast<int32_t>(random.Below(effect->m_lPresetCount)));
+                effect->SelectPreset(static_cast<int32_t>(random.Below(effect->Presets())));
             if (i % 64 == 0)
                 effect->Reset();
             if (i % 128 == 0)
@@ -55,12 +54,12 @@ TEST_P(Threads, RenderAndControlRunTogether)
     EXPECT_TRUE(ok) << host.Error();
 }
 
-std::string EffectName(const testing::TestParamInfo<EffectEntry>& info)
+std::string TargetName(const testing::TestParamInfo<TargetEntry>& info)
 {
     return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, Threads, testing::ValuesIn(AllEffects()), EffectName);
+INSTANTIATE_TEST_SUITE_P(Effects, Threads, testing::ValuesIn(EffectTargets()), TargetName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Threads);
 
 }  // namespace

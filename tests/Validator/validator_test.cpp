@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "allocationcounter.h"
-#include "effectregistry.h"
 #include "hostsim.h"
+#include "plugintarget.h"
 #include "textformat.h"
 
 namespace {
@@ -25,12 +25,9 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 const float kOddValues[] = {0.f, 1.f, -0.01f, 1.01f, -1e9f, 1e9f, kNaN, kInf, -kInf};
 
-class Validator : public testing::TestWithParam<EffectEntry> {
+class Validator : public testing::TestWithParam<TargetEntry> {
 protected:
-    std::unique_ptr<CFilterWrap, void (*)(CFilterWrap*)> Make() const
-    {
-        return {GetParam().make(), [](CFilterWrap* effect) { effect->Delete(); }};
-    }
+    std::unique_ptr<IPluginTarget> Make() const { return GetParam().make(); }
     RunInfo Info(int32_t preset, uint32_t rate) const
     {
         RunInfo run;
@@ -59,7 +56,7 @@ TEST_P(Validator, PresetsRatesBlocksAndLayouts)
 {
     const Signal signals[] = {Signal::Noise, Signal::Sine, Signal::Impulses, Signal::Denormals, Signal::Silence};
     auto effect = Make();
-    const int32_t presets = effect->m_lPresetCount;
+    const int32_t presets = effect->Presets();
     for (int32_t preset = 0; preset < presets; ++preset)
         for (uint32_t rate : kRates) {
             auto fresh = Make();
@@ -77,8 +74,8 @@ TEST_P(Validator, PresetsRatesBlocksAndLayouts)
                 if (i % 5 == 4)
                     fresh->Reset();
                 if (i % 7 == 6) {
-                    fresh->StopProcess();
-                    fresh->StartProcess();
+                    fresh->Suspend();
+                    fresh->Resume();
                 }
             }
         }
@@ -90,7 +87,7 @@ TEST_P(Validator, PresetsRatesBlocksAndLayouts)
 TEST_P(Validator, ParameterSweeps)
 {
     auto probe = Make();
-    const int32_t parameters = probe->GetParameterCount();
+    const int32_t parameters = probe->Parameters();
     for (int32_t parameter = 0; parameter < parameters; ++parameter)
         for (float value : kOddValues) {
             auto effect = Make();
@@ -102,13 +99,11 @@ TEST_P(Validator, ParameterSweeps)
             run.value = value;
 
             effect->SetParameter(parameter, value);
-            char text[64];
-            for (auto get : {&CFilterWrap::GetParameterDisplay, &CFilterWrap::GetParameterName,
-                             &CFilterWrap::GetParameterLabel}) {
-                std::memset(text, '#', sizeof text);
-                (effect.get()->*get)(parameter, text);
+            char texts[3][64];
+            std::memset(texts, '#', sizeof texts);
+            effect->Texts(parameter, texts[0], texts[1], texts[2]);
+            for (const char* text : texts)
                 ASSERT_LT(std::strlen(text), size_t{kTextSize}) << run.Describe();
-            }
             ASSERT_TRUE(Play(host, run, Signal::Noise, 0.25)) << host.Error();
             effect->SetParameter(parameter, good);
             ASSERT_TRUE(Play(host, run, Signal::Sine, 0.25)) << host.Error();
@@ -120,7 +115,7 @@ TEST_P(Validator, ParameterSweeps)
 TEST_P(Validator, RecoversAfterNonFiniteInput)
 {
     auto effect = Make();
-    const int32_t presets = effect->m_lPresetCount;
+    const int32_t presets = effect->Presets();
     for (int32_t preset = 0; preset < presets; ++preset) {
         auto fresh = Make();
         HostSim host(fresh.get(), ValidatorSeed() + preset);
@@ -160,7 +155,7 @@ TEST_P(Validator, SilenceAfterSilence)
 TEST_P(Validator, NoDenormalArithmeticInSilenceAfterLoud)
 {
     auto effect = Make();
-    const int32_t presets = effect->m_lPresetCount;
+    const int32_t presets = effect->Presets();
     for (int32_t preset = 0; preset < presets; ++preset) {
         auto fresh = Make();
         HostSim host(fresh.get(), ValidatorSeed() + preset);
@@ -196,12 +191,12 @@ TEST_P(Validator, SteadyBlocksAllocateNothing)
     }
 }
 
-std::string EffectName(const testing::TestParamInfo<EffectEntry>& info)
+std::string TargetName(const testing::TestParamInfo<TargetEntry>& info)
 {
     return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, Validator, testing::ValuesIn(AllEffects()), EffectName);
+INSTANTIATE_TEST_SUITE_P(Effects, Validator, testing::ValuesIn(EffectTargets()), TargetName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Validator);
 
 }  // namespace

@@ -1,0 +1,47 @@
+// What the validator drives: one instance of an effect, reached directly
+// through its container or through a plug-in format.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class IPluginTarget {
+public:
+    virtual ~IPluginTarget() = default;
+
+    virtual int32_t Presets() = 0;
+    virtual int32_t Parameters() = 0;
+    // Set-up before the first block, in the order the adapters use.
+    virtual void SetUp(int32_t preset, uint32_t rate, uint32_t blockSize) = 0;
+    virtual void SelectPreset(int32_t preset) = 0;
+    virtual void SetParameter(int32_t index, float value) = 0;
+    virtual float GetParameter(int32_t index) = 0;
+    // Display, name and label of a parameter, each into 64 bytes.
+    virtual void Texts(int32_t index, char* display, char* name, char* label) = 0;
+    virtual void SetSampleRate(uint32_t rate) = 0;
+    virtual void Process(float** in, float** out, uint32_t samples, bool add) = 0;
+    virtual void Reset() = 0;
+    virtual void Suspend() = 0;
+    virtual void Resume() = 0;
+    // Two inputs are always present: a mono stream is fed to both.
+    virtual bool NeedsTwoInputs() = 0;
+};
+
+struct TargetEntry {
+    std::string name;
+    std::function<std::unique_ptr<IPluginTarget>()> make;
+    bool hasTail;  // keeps sounding long after the input falls silent
+};
+
+// Test names and messages show the target's name.
+inline void PrintTo(const TargetEntry& entry, std::ostream* out)
+{
+    *out << entry.name;
+}
+
+// Every effect, driven directly.
+std::vector<TargetEntry> EffectTargets();
