@@ -15,10 +15,13 @@ public:
         m_pfBuffer = buffer;
         m_nSize = size;
     }
+    // Silences the comb: the buffer and the lowpass memory, which would
+    // otherwise feed the old tail back in after a reset.
     void mute()
     {
         for (int i = 0; i < m_nSize; ++i)
             m_pfBuffer[i] = 0.f;
+        m_fFilterStore = 0.f;
     }
     void setdamp(float value)
     {

@@ -252,8 +252,8 @@ TEST(Reverb, RestartBeginsFromSilence)
     RunBlocks(reverb, quietL, quietR);
     EXPECT_EQ(quietL, std::vector<float>(2000, 0.f));
 
-    // Reset in normal mode mutes the delay lines: only the combs' lowpass
-    // memories leak a short trace, far below the tail a twin keeps.
+    // Reset in normal mode mutes the delay lines and the combs' lowpass
+    // memories: silence follows at once, while a twin keeps its tail.
     CReverb twin;
     twin.StartProcess();
     for (CReverb* r : {&reverb, &twin}) {
@@ -264,7 +264,9 @@ TEST(Reverb, RestartBeginsFromSilence)
     std::vector<float> afterL(2000, 0.f), afterR(2000, 0.f), twinL(2000, 0.f), twinR(2000, 0.f);
     RunBlocks(reverb, afterL, afterR);
     RunBlocks(twin, twinL, twinR);
-    EXPECT_LT(RmsDb(afterL, 0, 2000), RmsDb(twinL, 0, 2000) - 40.0);
+    EXPECT_EQ(afterL, std::vector<float>(2000, 0.f));
+    EXPECT_EQ(afterR, std::vector<float>(2000, 0.f));
+    EXPECT_GT(RmsDb(twinL, 0, 2000), -80.0);
 }
 
 TEST(Reverb, ParametersWaitForTheModel)

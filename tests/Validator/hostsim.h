@@ -153,6 +153,14 @@ public:
         return true;
     }
 
+    // Starts the generated signals again from a seed.
+    void Restart(uint32_t seed)
+    {
+        m_Random = Random(seed);
+        m_fPhase = 0.f;
+    }
+    const float* Output(int32_t channel) const { return m_Out[channel].data(); }
+
     Random& Rand() { return m_Random; }
     const std::string& Error() const { return m_Error; }
 

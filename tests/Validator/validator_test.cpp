@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "allocationcounter.h"
 #include "hostsim.h"
@@ -125,6 +126,38 @@ TEST_P(Validator, RecoversAfterNonFiniteInput)
         Play(host, run, Signal::NonFinite, 0.05, false);
         Play(host, run, Signal::Noise, 1.0, false);
         ASSERT_TRUE(Play(host, run, Signal::Noise, 0.5)) << "after a bad block: " << host.Error();
+    }
+}
+
+// Reset returns an effect to where set-up left it: the same input gives the
+// same output again, sample for sample.
+TEST_P(Validator, ResetRepeatsTheOutput)
+{
+    auto effect = Make();
+    const int32_t presets = effect->Presets();
+    for (int32_t preset = 0; preset < presets; ++preset) {
+        auto fresh = Make();
+        HostSim host(fresh.get(), ValidatorSeed());
+        host.SetUp(preset, kSteadyRate, kAnnouncedBlock);
+        RunInfo run = Info(preset, kSteadyRate);
+        run.signal = Signal::Noise;
+        run.block = kAnnouncedBlock;
+        std::vector<float> first;
+        for (int pass = 0; pass < 2; ++pass) {
+            host.Restart(ValidatorSeed() + 1);
+            for (int b = 0; b < 60; ++b) {
+                ASSERT_TRUE(host.Block(run)) << host.Error();
+                for (uint32_t s = 0; s < run.block; ++s) {
+                    const float y = host.Output(0)[s];
+                    const size_t at = static_cast<size_t>(b) * run.block + s;
+                    if (pass == 0)
+                        first.push_back(y);
+                    else
+                        ASSERT_EQ(y, first[at]) << "sample " << at << " after Reset; " << run.Describe();
+                }
+            }
+            fresh->Reset();
+        }
     }
 }
 
