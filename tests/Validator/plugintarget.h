@@ -45,3 +45,5 @@ inline void PrintTo(const TargetEntry& entry, std::ostream* out)
 
 // Every effect, driven directly.
 std::vector<TargetEntry> EffectTargets();
+// Every VST file of the build, driven through its binary interface.
+std::vector<TargetEntry> VstTargets();

@@ -60,6 +60,7 @@ std::string TargetName(const testing::TestParamInfo<TargetEntry>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, Threads, testing::ValuesIn(EffectTargets()), TargetName);
+INSTANTIATE_TEST_SUITE_P(VstFiles, Threads, testing::ValuesIn(VstTargets()), TargetName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Threads);
 
 }  // namespace

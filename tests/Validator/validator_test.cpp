@@ -230,6 +230,7 @@ std::string TargetName(const testing::TestParamInfo<TargetEntry>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, Validator, testing::ValuesIn(EffectTargets()), TargetName);
+INSTANTIATE_TEST_SUITE_P(VstFiles, Validator, testing::ValuesIn(VstTargets()), TargetName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Validator);
 
 }  // namespace
