@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "numguard.h"
 #include "regionlock.h"
@@ -86,7 +87,8 @@ void CFilterWrap::GetParameterDisplay(int32_t index, char* out)
         break;
     }
     default:
-        if (control.m_lDisplayType >= 0 && control.m_lDisplayType < control.m_lMapCount) {
+        if (control.m_lDisplayType >= 0 && control.m_lDisplayType < control.m_lMapCount &&
+            control.m_lDisplayType < kMapsPerControl) {
             const int32_t map = control.m_lMaps[control.m_lDisplayType];
             if (CFilter* filter = MappedFilter(map))
                 filter->GetParameterDisplay(m_Maps[map].m_lParam, out);
@@ -110,7 +112,6 @@ bool CFilterWrap::ProcessBlock(float** in, float** out, uint32_t samples, bool a
         SetBlockSize(samples > m_dwBlockSize ? samples : m_dwBlockSize);
     if (!m_bProcessing)
         StartProcess();
-    TW_ASSERT(samples <= m_dwBlockSize);
 
     // An input channel that is also an output channel is copied before the
     // outputs are cleared or written; a missing input channel stays missing.
@@ -122,6 +123,7 @@ bool CFilterWrap::ProcessBlock(float** in, float** out, uint32_t samples, bool a
             source[ch] = m_pfInputCopy[ch];
         }
     }
+    TW_ASSERT_TEXT(samples <= m_dwBlockSize, "dwSamples <= m_dwBlockSize");
 
     if (!add)
         for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch)
@@ -258,12 +260,13 @@ void CFilterWrap::SetParameter(int32_t index, float value)
 int32_t CFilterWrap::SetSampleRate(uint32_t hertz)
 {
     CRegionLock lock(m_Region);
-    const bool changed = hertz != m_dwSampleRate;
     CFilter::SetSampleRate(hertz);
     for (int32_t i = 0; i < m_lFilterCount; ++i) {
-        m_Nodes[i].m_pFilter->SetSampleRate(hertz);
+        CFilter* filter = m_Nodes[i].m_pFilter;
+        const bool changed = hertz != filter->m_dwSampleRate;
+        filter->SetSampleRate(hertz);
         if (changed)
-            m_Nodes[i].m_pFilter->ActivatePreset();
+            filter->ActivatePreset();
     }
     return 1;
 }
@@ -281,12 +284,19 @@ int32_t CFilterWrap::SetChannels(uint32_t channels)
 int32_t CFilterWrap::SetBlockSize(uint32_t samples)
 {
     CRegionLock lock(m_Region);
+    // All new buffers first: a failed allocation leaves the old ones and the
+    // old size in place.
+    std::unique_ptr<float[]> scratch[MAX_CHANNELS], copies[MAX_CHANNELS];
+    for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch) {
+        scratch[ch].reset(new float[samples]);
+        copies[ch].reset(new float[samples]);
+    }
     CFilter::SetBlockSize(samples);
     for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch) {
         delete[] m_pfScratch[ch];
         delete[] m_pfInputCopy[ch];
-        m_pfScratch[ch] = new float[samples];
-        m_pfInputCopy[ch] = new float[samples];
+        m_pfScratch[ch] = scratch[ch].release();
+        m_pfInputCopy[ch] = copies[ch].release();
     }
     for (int32_t i = 0; i < m_lFilterCount; ++i)
         m_Nodes[i].m_pFilter->SetBlockSize(samples);

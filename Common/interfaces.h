@@ -1,6 +1,6 @@
 // COM-style interfaces of every audio-processing object, and their ids.
-// Operations return 1 for done and 0 for not done; QueryInterface returns 0
-// or E_NOINTERFACE. Indexes are 32-bit signed everywhere.
+// QueryInterface returns 0 or E_NOINTERFACE; each class says what its other
+// operations return. Indexes are 32-bit signed everywhere.
 #pragma once
 
 #include <cstdint>

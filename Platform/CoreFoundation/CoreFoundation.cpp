@@ -149,7 +149,10 @@ void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, CFStringRef function
         if (dot != std::string::npos && dot > 0)
             name.erase(dot);
         const std::string code = path + "/Contents/MacOS/" + name + ".so";
-        bundle->m_pHandle = dlopen(code.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // Loaded code stays mapped after the bundle is released, as a
+        // bundle's executable does: an object the code made (a central
+        // object a host closes late, at exit) can still be called.
+        bundle->m_pHandle = dlopen(code.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (bundle->m_pHandle == nullptr)
             return nullptr;
     }

@@ -401,6 +401,14 @@ TEST(FilterWrap, SampleRateChangeReachesTheFiltersWorkingValues)
     const size_t activations = filter->m_ActivationRates.size();
     wrap.SetSampleRate(44100);
     EXPECT_EQ(filter->m_ActivationRates.size(), activations);
+
+    // A filter whose prototype ran at another rate follows the container's
+    // rate even when the container's own rate does not change.
+    CTestFilter prototype;
+    prototype.SetSampleRate(96000);
+    CTestFilter* other = static_cast<CTestFilter*>(wrap.InstallFilter(&prototype, false, 0));
+    wrap.SetSampleRate(44100);
+    EXPECT_EQ(other->m_ActivationRates.back(), 44100u);
 }
 
 TEST(FilterWrap, LifecycleCallsReachFiltersUnderTheContainersRegion)
