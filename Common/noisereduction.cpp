@@ -5,7 +5,7 @@
 
 #include "fourcc.h"
 #include "regionlock.h"
-#include "spectralgain.h"
+#include "magnitudelaw.h"
 #include "textformat.h"
 #include "twassert.h"
 #include "vectorfloat.h"

@@ -11,7 +11,7 @@
 #include "fftnoise.h"
 #include "noisereduction.h"
 #include "realfft.h"
-#include "spectralgain.h"
+#include "magnitudelaw.h"
 
 namespace {
 

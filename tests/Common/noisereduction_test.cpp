@@ -12,7 +12,7 @@
 #include "fourcc.h"
 #include "noisereduction.h"
 #include "realfft.h"
-#include "spectralgain.h"
+#include "magnitudelaw.h"
 
 namespace {
 

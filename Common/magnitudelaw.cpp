@@ -1,4 +1,4 @@
-#include "spectralgain.h"
+#include "magnitudelaw.h"
 
 #include <cfloat>
 #include <cmath>
