@@ -13,18 +13,13 @@
 #include "allocationcounter.h"
 #include "fourcc.h"
 #include "sinegain.h"
+#include "testsignals.h"
 
 namespace {
 
 constexpr double kTapTol = 1e-5;   // float taps against the double reference, relative to max(1, |tap|)
 constexpr double kTolDb = 0.01;    // measured sine gain against the reference response
 constexpr uint32_t kSeed = 20261217;
-
-uint32_t Seed()
-{
-    const char* text = std::getenv("QUELLIX_SEED");
-    return text != nullptr ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : kSeed;
-}
 
 struct ReferenceTaps {
     double b0, b1, b2, a1, a2;
@@ -76,15 +71,6 @@ std::string Display(CFilter& filter, int32_t index)
     char text[32] = "untouched";
     filter.GetParameterDisplay(index, text);
     return text;
-}
-
-std::vector<float> Noise(std::mt19937& random, size_t n, float amplitude)
-{
-    std::uniform_real_distribution<float> dist(-amplitude, amplitude);
-    std::vector<float> samples(n);
-    for (float& s : samples)
-        s = dist(random);
-    return samples;
 }
 
 }  // namespace
@@ -282,7 +268,7 @@ TEST(BiQuadFilter, InfiniteOrNanInputCountsAsSilence)
 
 TEST(BiQuadFilter, InPlaceEqualsSeparateBuffers)
 {
-    const uint32_t seed = Seed();
+    const uint32_t seed = TestSeed(kSeed);
     SCOPED_TRACE("seed " + std::to_string(seed) + " (QUELLIX_SEED overrides)");
     std::mt19937 random(seed);
     const uint32_t n = 700;

@@ -15,6 +15,7 @@
 #include "compander.h"
 #include "fourcc.h"
 #include "regionlock.h"
+#include "testsignals.h"
 
 namespace {
 
@@ -34,12 +35,6 @@ enum : int32_t {
     kPostGain,
     kDelay
 };
-
-unsigned TestSeed()
-{
-    const char* text = std::getenv("QUELLIX_TEST_SEED");
-    return text != nullptr ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 20261217u;
-}
 
 // Sets parameters on a compander at the given rate, then starts and resets it
 // as the container does.

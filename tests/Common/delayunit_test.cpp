@@ -8,17 +8,11 @@
 #include <vector>
 
 #include "delayunit.h"
+#include "testsignals.h"
 
 namespace {
 
 constexpr double kTolSample = 1e-6;  // linear interpolation in float, inputs within ±1
-
-// Fixed seed, overridden by QUELLIX_TEST_SEED; failures print it.
-unsigned TestSeed()
-{
-    const char* text = std::getenv("QUELLIX_TEST_SEED");
-    return text != nullptr ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 20261217u;
-}
 
 std::vector<float> Contents(const CDelayUnit& line)
 {

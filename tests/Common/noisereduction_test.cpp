@@ -13,19 +13,13 @@
 #include "noisereduction.h"
 #include "realfft.h"
 #include "magnitudelaw.h"
+#include "testsignals.h"
 
 namespace {
 
 constexpr int32_t kN = 512;         // transform size
 constexpr int32_t kDelay = 1024;    // samples from input to output
 constexpr double kPi = 3.14159265358979323846;
-
-// Seed of the random inputs; QUELLIX_SEED overrides it.
-uint32_t TestSeed()
-{
-    const char* text = std::getenv("QUELLIX_SEED");
-    return text != nullptr ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : 20261217u;
-}
 
 // The random source of one test: seeded by TestSeed, with the seed in every
 // failure message while it is in scope.
@@ -41,15 +35,6 @@ private:
 
     testing::ScopedTrace m_trace;
 };
-
-std::vector<float> Noise(std::mt19937& random, size_t count, float amplitude)
-{
-    std::uniform_real_distribution<float> dist(-amplitude, amplitude);
-    std::vector<float> x(count);
-    for (float& v : x)
-        v = dist(random);
-    return x;
-}
 
 // Packed spectrum of x by the plain double-precision definition:
 // X[k] = (1/N)·Σ x[n]·e^(+2πi·k·n/N); [0] DC, [1] Nyquist, then re, im of k.

@@ -14,26 +14,12 @@
 #include "allocationcounter.h"
 #include "fourcc.h"
 #include "revmodel.h"
+#include "testsignals.h"
 
 namespace {
 
 constexpr int kFirstCombDelay = 1116;  // samples: the shortest left comb
 constexpr uint32_t kSeed = 1116;
-
-uint32_t Seed()
-{
-    const char* text = std::getenv("QUELLIX_SEED");
-    return text != nullptr ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : kSeed;
-}
-
-std::vector<float> Noise(std::mt19937& random, size_t n, float amplitude = 0.5f)
-{
-    std::uniform_real_distribution<float> dist(-amplitude, amplitude);
-    std::vector<float> samples(n);
-    for (float& s : samples)
-        s = dist(random);
-    return samples;
-}
 
 double RmsDb(const std::vector<float>& samples, size_t from, size_t to)
 {
@@ -64,7 +50,7 @@ std::string Display(CFilter& filter, int32_t index)
 
 TEST(Reverb, DryOnlyBeforeTheFirstCombDelay)
 {
-    const uint32_t seed = Seed();
+    const uint32_t seed = TestSeed(kSeed);
     SCOPED_TRACE("seed " + std::to_string(seed) + " (QUELLIX_SEED overrides)");
     std::mt19937 random(seed);
     const std::vector<float> left = Noise(random, 2048), right = Noise(random, 2048);
@@ -84,7 +70,7 @@ TEST(Reverb, DryOnlyBeforeTheFirstCombDelay)
 
 TEST(Reverb, FreezeSustainsTheTailAndIgnoresInput)
 {
-    const uint32_t seed = Seed();
+    const uint32_t seed = TestSeed(kSeed);
     SCOPED_TRACE("seed " + std::to_string(seed) + " (QUELLIX_SEED overrides)");
     std::mt19937 random(seed);
     const size_t fill = 48000, hold = 5 * 48000;
@@ -150,7 +136,7 @@ TEST(Reverb, WithoutModelOutputIsUntouched)
 // right dry term reading the input, not the left result.
 TEST(Reverb, InPlaceEqualsSeparateBuffers)
 {
-    const uint32_t seed = Seed();
+    const uint32_t seed = TestSeed(kSeed);
     SCOPED_TRACE("seed " + std::to_string(seed) + " (QUELLIX_SEED overrides)");
     std::mt19937 random(seed);
     const size_t n = 6000;
@@ -231,7 +217,7 @@ TEST(Reverb, MissingLeftChannelIsSkipped)
 
 TEST(Reverb, RestartBeginsFromSilence)
 {
-    const uint32_t seed = Seed();
+    const uint32_t seed = TestSeed(kSeed);
     std::mt19937 random(seed);
     const std::vector<float> noise = Noise(random, 4000);
     CReverb reverb;

@@ -13,6 +13,7 @@
 #include "allocationcounter.h"
 #include "fourcc.h"
 #include "sinegain.h"
+#include "testsignals.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ constexpr double kTolDb = 0.05;         // measured cascade against the double r
 // 60 Hz) amplify it to about -65 dB.
 constexpr double kTransparentDb = -60.0;
 constexpr uint32_t kSeed = 611;
-
-uint32_t Seed()
-{
-    const char* text = std::getenv("QUELLIX_SEED");
-    return text != nullptr ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : kSeed;
-}
 
 void SetAll(CToneRemove& filter, float frequency, float width, float cut, float harmonics)
 {
@@ -78,7 +73,7 @@ std::string Display(CFilter& filter, int32_t index)
 
 TEST(ToneRemove, ZeroCutIsTransparent)
 {
-    const uint32_t seed = Seed();
+    const uint32_t seed = TestSeed(kSeed);
     SCOPED_TRACE("seed " + std::to_string(seed) + " (QUELLIX_SEED overrides)");
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> unit(0.f, 1.f), audio(-1.f, 1.f);
@@ -218,7 +213,7 @@ TEST(ToneRemove, RunawaySectionRestartsFromTheInput)
 // next section would compute on subnormal numbers without end.
 TEST(ToneRemove, NarrowSectionsFallSilent)
 {
-    const uint32_t seed = Seed();
+    const uint32_t seed = TestSeed(kSeed);
     SCOPED_TRACE("seed " + std::to_string(seed) + " (QUELLIX_SEED overrides)");
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> audio(-1.f, 1.f);
@@ -247,7 +242,7 @@ TEST(ToneRemove, NarrowSectionsFallSilent)
 
 TEST(ToneRemove, InPlaceAndAddMatchSeparateBuffers)
 {
-    const uint32_t seed = Seed();
+    const uint32_t seed = TestSeed(kSeed);
     SCOPED_TRACE("seed " + std::to_string(seed) + " (QUELLIX_SEED overrides)");
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> audio(-1.f, 1.f);

@@ -9,23 +9,9 @@
 #include "fftnoise.h"
 #include "fourcc.h"
 #include "noisereduction.h"
+#include "testsignals.h"
 
 namespace {
-
-uint32_t TestSeed()
-{
-    const char* text = std::getenv("QUELLIX_SEED");
-    return text != nullptr ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : 20261217u;
-}
-
-std::vector<float> Noise(std::mt19937& random, size_t count, float amplitude)
-{
-    std::uniform_real_distribution<float> dist(-amplitude, amplitude);
-    std::vector<float> x(count);
-    for (float& v : x)
-        v = dist(random);
-    return x;
-}
 
 CNoiseReduction* InstalledFilter(CFFTNoise& effect)
 {

@@ -221,7 +221,7 @@ TEST(Deliverables, AllFilesInOneProcessEachRunTheirOwnEffect)
         GTEST_SKIP() << "no VST file built";
 
     constexpr int32_t kBlock = 500;
-    const uint32_t seed = vsttest::TestSeed(2026);
+    const uint32_t seed = TestSeed(2026);
     const std::vector<float> signal = TestSignal(44100, seed);
     for (size_t k = 0; k < hosts.size(); ++k) {
         for (int32_t p = 0; p < hosts[k]->ProgramCount(); ++p) {
@@ -264,7 +264,7 @@ TEST(ThinnerRender, StrengthZeroDelaysTheInputBy1024SamplesAtEveryBlockSize)
     constexpr size_t kMaxLag = 2048;
     constexpr size_t kFrames = 12000;
     constexpr double kMinCorrelation = 0.95;  // the ripple lowers it a little below 1
-    const uint32_t seed = vsttest::TestSeed(1024);
+    const uint32_t seed = TestSeed(1024);
 
     vsttest::CTempFolder folder;
     CAudioFile in;

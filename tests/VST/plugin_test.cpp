@@ -112,7 +112,7 @@ TEST(VstFile, AnswersIdentityProgramsAndTextsThroughTheHost)
     host.SetProgram(1);
     EXPECT_EQ(host.ProgramName(), "Quiet");
     EXPECT_EQ(host.ParameterDisplay(0), "25");
-    const uint32_t seed = vsttest::TestSeed(99);
+    const uint32_t seed = TestSeed(99);
     const std::vector<float> in = vsttest::Noise(512, seed);
     const std::vector<float> out = RunNoise(host, 512, seed);
     for (size_t i = 0; i < in.size(); ++i)
@@ -256,7 +256,7 @@ TEST_F(VstEditorTest, TwoInstancesHaveTheirOwnEffectAndCentralObject)
     first.SetParameter(0, 0.25f);  // gain 0.5; the second stays at 1
     EXPECT_EQ(m_Log->Lines(), std::vector<std::string>{"ParameterChanged 0 0.250"});
     EXPECT_FLOAT_EQ(second.GetParameter(0), 0.5f);
-    const uint32_t seed = vsttest::TestSeed(7);
+    const uint32_t seed = TestSeed(7);
     const std::vector<float> in = vsttest::Noise(256, seed);
     const std::vector<float> a = RunNoise(first, 256, seed), b = RunNoise(second, 256, seed);
     for (size_t i = 0; i < in.size(); ++i) {
@@ -300,7 +300,7 @@ TEST(VstFiles, TwoOfOurFilesInOneProcessEachRunTheirOwnEffect)
     EXPECT_EQ(inverted.EffectName(), "Test Gain Inverted");
     plain.Start(48000.f, 128);
     inverted.Start(48000.f, 128);
-    const uint32_t seed = vsttest::TestSeed(3);
+    const uint32_t seed = TestSeed(3);
     const std::vector<float> in = vsttest::Noise(128, seed);
     const std::vector<float> a = RunNoise(plain, 128, seed), b = RunNoise(inverted, 128, seed);
     for (size_t i = 0; i < in.size(); ++i) {

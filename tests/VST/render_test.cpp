@@ -54,7 +54,7 @@ std::string WriteNoise(const CTempFolder& folder, int32_t channels, size_t frame
 TEST(Renderer, RunsAFileThroughAPlugInWithProgramAndParameters)
 {
     CTempFolder folder;
-    const uint32_t seed = vsttest::TestSeed(11);
+    const uint32_t seed = TestSeed(11);
     for (int32_t channels : {1, 2}) {
         for (const char* settings : {"--program 1", "--param 0=0.25", "--program 2 --param 0=0.25 --block 64"}) {
             SCOPED_TRACE(std::to_string(channels) + " channels, " + settings + ", seed " + std::to_string(seed));

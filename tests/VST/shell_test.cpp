@@ -247,7 +247,7 @@ TEST_F(ShellTest, ServesProgramsAndParameterTexts)
 
 TEST_F(ShellTest, InPlaceEqualsSeparateBuffersAndProcessAdds)
 {
-    const uint32_t seed = vsttest::TestSeed(4711);
+    const uint32_t seed = TestSeed(4711);
     SCOPED_TRACE("seed " + std::to_string(seed));
     constexpr int32_t n = 700;
     const std::vector<float> left = vsttest::Noise(n, seed), right = vsttest::Noise(n, seed + 1);

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsignals.h"
+
 namespace vsttest {
 
 namespace fs = std::filesystem;
@@ -95,13 +97,6 @@ public:
 private:
     void* m_pHandle;
 };
-
-// The seed of a test's random signal: QUELLIX_TEST_SEED when set.
-inline uint32_t TestSeed(uint32_t fallback)
-{
-    const char* text = std::getenv("QUELLIX_TEST_SEED");
-    return text != nullptr ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : fallback;
-}
 
 // Uniform white noise in [-amplitude, amplitude].
 inline std::vector<float> Noise(size_t n, uint32_t seed, float amplitude = 0.5f)

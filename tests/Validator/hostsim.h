@@ -13,14 +13,12 @@
 #include <vector>
 
 #include "plugintarget.h"
+#include "testsignals.h"
 
 // The seed of every random choice: QUELLIX_SEED when set, else a fixed one.
 inline uint32_t ValidatorSeed()
 {
-    static const uint32_t seed = [] {
-        const char* text = std::getenv("QUELLIX_SEED");
-        return text != nullptr ? static_cast<uint32_t>(std::strtoul(text, nullptr, 0)) : 20261217u;
-    }();
+    static const uint32_t seed = TestSeed();
     return seed;
 }
 
