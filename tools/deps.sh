@@ -2,9 +2,10 @@
 # Installs the Debian packages the build needs, when any is missing.
 set -euo pipefail
 
-# libsndfile1-dev: the renderer's audio files; dpf-plugins-vst: a VST 2.4 plug-in
+# libsndfile1-dev: the renderer's audio files; libplist-dev: property lists of the
+# CoreFoundation stand-in; dpf-plugins-vst: a VST 2.4 plug-in
 # from someone else that the host side is tested against.
-packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev dpf-plugins-vst)
+packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev libplist-dev dpf-plugins-vst)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,112 @@
+// Helpers of the platform tests: CF references that release themselves, texts
+// of CF objects, a fixture that proves every object made was released, and
+// small file helpers.
+#pragma once
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CoreFoundation.h"
+#include "tempfolder.h"
+
+namespace cftest {
+
+// Owns one reference and releases it at the end of the scope.
+template <typename T>
+class CRef {
+public:
+    explicit CRef(T object = nullptr) : m_Object(object) {}
+    ~CRef() { Reset(); }
+    CRef(const CRef&) = delete;
+    CRef& operator=(const CRef&) = delete;
+    CRef(CRef&& other) noexcept : m_Object(other.m_Object) { other.m_Object = nullptr; }
+    T Get() const { return m_Object; }
+    operator T() const { return m_Object; }
+    void Reset(T object = nullptr)
+    {
+        if (m_Object != nullptr)
+            CFRelease(m_Object);
+        m_Object = object;
+    }
+    // The place for a Copy call's result.
+    T* Out()
+    {
+        Reset();
+        return &m_Object;
+    }
+
+private:
+    T m_Object;
+};
+
+inline CRef<CFStringRef> String(const std::string& text)
+{
+    return CRef<CFStringRef>(CFStringCreateWithCString(nullptr, text.c_str(), kCFStringEncodingUTF8));
+}
+
+// The UTF-8 text of a string, or "<null>".
+inline std::string Text(CFTypeRef string)
+{
+    if (string == nullptr || CFGetTypeID(string) != CFStringGetTypeID())
+        return "<null>";
+    const char* text = CFStringGetCStringPtr(static_cast<CFStringRef>(string), kCFStringEncodingUTF8);
+    return text != nullptr ? text : "<null>";
+}
+
+// The path of a file URL, or "<null>".
+inline std::string Path(CFURLRef url)
+{
+    CRef<CFStringRef> path(CFURLCopyFileSystemPath(url, kCFURLPOSIXPathStyle));
+    return Text(path);
+}
+
+inline CRef<CFURLRef> FileURL(const std::string& path, bool isDirectory)
+{
+    return CRef<CFURLRef>(CFURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(path.data()), static_cast<CFIndex>(path.size()), isDirectory));
+}
+
+inline CRef<CFDataRef> Data(const std::string& bytes)
+{
+    return CRef<CFDataRef>(
+        CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.data()), static_cast<CFIndex>(bytes.size())));
+}
+
+inline std::string Bytes(CFDataRef data)
+{
+    const UInt8* bytes = CFDataGetBytePtr(data);
+    return bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(CFDataGetLength(data)))
+                            : std::string();
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every test of this fixture ends with as many live CF objects as it began
+// with: whatever a call copied or created was released.
+class CLiveObjectsTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_lLiveAtStart = QuellixCFGetLiveObjectCount(); }
+    void TearDown() override
+    {
+        EXPECT_EQ(QuellixCFGetLiveObjectCount(), m_lLiveAtStart) << "CF objects left unreleased";
+    }
+
+private:
+    CFIndex m_lLiveAtStart = 0;
+};
+
+}  // namespace cftest
