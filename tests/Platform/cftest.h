@@ -3,9 +3,11 @@
 // small file helpers.
 #pragma once
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -93,6 +95,47 @@ inline std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Sets (or, with null, unsets) environment variables for the life of the
+// object and puts the old values back afterwards.
+class CEnvironment {
+public:
+    CEnvironment() = default;
+    CEnvironment(const CEnvironment&) = delete;
+    CEnvironment& operator=(const CEnvironment&) = delete;
+    ~CEnvironment()
+    {
+        for (auto it = m_Saved.rbegin(); it != m_Saved.rend(); ++it) {
+            if (it->second.first)
+                setenv(it->first.c_str(), it->second.second.c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+    CEnvironment& Set(const std::string& name, const char* value)
+    {
+        const char* old = std::getenv(name.c_str());
+        m_Saved.emplace_back(name, std::make_pair(old != nullptr, std::string(old != nullptr ? old : "")));
+        if (value != nullptr)
+            setenv(name.c_str(), value, 1);
+        else
+            unsetenv(name.c_str());
+        return *this;
+    }
+
+private:
+    std::vector<std::pair<std::string, std::pair<bool, std::string>>> m_Saved;
+};
+
+// An XML property list around the body.
+inline std::string PropertyListXml(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">" +
+           body + "</plist>\n";
 }
 
 // Every test of this fixture ends with as many live CF objects as it began

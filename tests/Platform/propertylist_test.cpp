@@ -29,11 +29,7 @@ std::string Write(CFPropertyListRef list)
 
 std::string Wrap(const std::string& body)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"1.0\">" +
-           body + "</plist>\n";
+    return cftest::PropertyListXml(body);
 }
 
 // Arrays nested depth deep around one string.
