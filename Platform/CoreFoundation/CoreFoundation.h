@@ -7,6 +7,7 @@
 #include "CFData.h"
 #include "CFDictionary.h"
 #include "CFNumber.h"
+#include "CFPreferences.h"
 #include "CFPropertyList.h"
 #include "CFString.h"
 #include "CFURL.h"

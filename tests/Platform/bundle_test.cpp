@@ -3,7 +3,6 @@
 // long and spaced paths, and the main bundle of a program.
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -197,16 +196,8 @@ TEST_F(Bundle, LongAndSpacedPathsWork)
 std::string RunProbe(const fs::path& program)
 {
     fs::create_directories(program.parent_path());
-    fs::copy_file(MAIN_BUNDLE_PROBE, program);
-    const std::string command = "'" + program.string() + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (pipe != nullptr && std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
-        output += buffer;
-    if (pipe != nullptr)
-        pclose(pipe);
-    return output;
+    fs::copy_file(PLATFORM_PROBE, program);
+    return cftest::Run({program.string(), "mainbundle"}).output;
 }
 
 TEST_F(Bundle, MainBundleIsTheAppAroundTheProgramElseItsFolder)

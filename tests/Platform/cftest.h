@@ -3,6 +3,11 @@
 // small file helpers.
 #pragma once
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -127,6 +132,41 @@ public:
 private:
     std::vector<std::pair<std::string, std::pair<bool, std::string>>> m_Saved;
 };
+
+// What a program printed on standard output and its wait status.
+struct CRun {
+    std::string output;
+    int status = -1;
+};
+
+// Runs a program with the arguments (no shell) and this process's
+// environment, and waits for it.
+inline CRun Run(const std::vector<std::string>& arguments)
+{
+    CRun run;
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    char buffer[4096];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof(buffer))) > 0;)
+        run.output.append(buffer, static_cast<size_t>(got));
+    close(out[0]);
+    if (spawned == 0)
+        waitpid(pid, &run.status, 0);
+    return run;
+}
 
 // An XML property list around the body.
 inline std::string PropertyListXml(const std::string& body)
