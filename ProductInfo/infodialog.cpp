@@ -48,6 +48,15 @@ ControlRef FindControl(WindowRef window, const ControlID& id)
     return control;
 }
 
+// The window's control and a new string of the text, or null when either is
+// missing (a missing control is skipped).
+CFStringRef ControlText(WindowRef window, const ControlID& id, const char* text, ControlRef* control)
+{
+    *control = FindControl(window, id);
+    return text != nullptr && *control != nullptr ? CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8)
+                                                  : nullptr;
+}
+
 bool ReadCommand(EventRef event, UInt32* commandID)
 {
     HICommand command;
@@ -206,11 +215,8 @@ void CProductInfo::FormatVersionString(char* buffer, int size, const TWProductVe
 
 void CProductInfo::SetStaticControlText(WindowRef window, const ControlID& id, const char* text)
 {
-    ControlRef control = FindControl(window, id);
-    if (text == nullptr || control == nullptr)
-        return;
-    CFStringRef string = CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8);
-    if (string != nullptr) {
+    ControlRef control = nullptr;
+    if (CFStringRef string = ControlText(window, id, text, &control)) {
         SetControlData(control, kControlEntireControl, kControlStaticTextCFStringTag, sizeof(string), &string);
         CFRelease(string);
     }
@@ -218,11 +224,8 @@ void CProductInfo::SetStaticControlText(WindowRef window, const ControlID& id, c
 
 void CProductInfo::SetControlTitle(WindowRef window, const ControlID& id, const char* text)
 {
-    ControlRef control = FindControl(window, id);
-    if (text == nullptr || control == nullptr)
-        return;
-    CFStringRef string = CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8);
-    if (string != nullptr) {
+    ControlRef control = nullptr;
+    if (CFStringRef string = ControlText(window, id, text, &control)) {
         SetControlTitleWithCFString(control, string);
         CFRelease(string);
     }

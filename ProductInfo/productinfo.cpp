@@ -39,6 +39,16 @@ void ReleaseIfAny(CFTypeRef object)
         CFRelease(object);
 }
 
+// The path of the URL (which is released) in the buffer; false when there is
+// no URL or the path does not fit.
+bool TakePath(CFURLRef url, char* buffer, int size)
+{
+    const bool found = url != nullptr && buffer != nullptr && size > 0 &&
+                       CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(buffer), size);
+    ReleaseIfAny(url);
+    return found;
+}
+
 // The preference domain of a section: "com.tarnwell." and its normalised name.
 CFStringRef CreateDomain(const char* section)
 {
@@ -159,13 +169,7 @@ TWProductVersion* CProductInfo::GetProductVersion()
 
 bool CProductInfo::GetResourcesBundlePath(char* buffer, int size)
 {
-    if (buffer == nullptr || size <= 0)
-        return false;
-    CFURLRef bundle = GetCurrentBundle();
-    const bool found =
-        bundle != nullptr && CFURLGetFileSystemRepresentation(bundle, true, reinterpret_cast<UInt8*>(buffer), size);
-    ReleaseIfAny(bundle);
-    return found;
+    return TakePath(GetCurrentBundle(), buffer, size);
 }
 
 bool CProductInfo::SetRegistryKey(const char* section, const char* key, const char* value)
@@ -328,13 +332,7 @@ CFURLRef CProductInfo::GetCurrentBundlePath()
 
 bool CProductInfo::GetCurrentBundlePath(char* buffer, int size)
 {
-    if (buffer == nullptr || size <= 0)
-        return false;
-    CFURLRef folder = GetCurrentBundlePath();
-    const bool found =
-        folder != nullptr && CFURLGetFileSystemRepresentation(folder, true, reinterpret_cast<UInt8*>(buffer), size);
-    ReleaseIfAny(folder);
-    return found;
+    return TakePath(GetCurrentBundlePath(), buffer, size);
 }
 
 void CProductInfo::ForgetInfoWindow(WindowRef window)

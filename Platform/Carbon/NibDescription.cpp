@@ -134,6 +134,8 @@ public:
     bool Control(CFTypeRef value, const std::string& where, CNibControl* control);
     bool Window(const std::string& name, CFTypeRef value, CNibWindow* window);
     bool MenuBar(const std::string& name, CFTypeRef value, CNibMenuBar* bar);
+    bool Menu(CFTypeRef value, const std::string& where, CNibMenu* menu);
+    bool MenuItem(CFTypeRef value, const std::string& where, CNibMenuItem* item);
 
 private:
     std::string* m_pError;
@@ -253,6 +255,49 @@ bool CReader::Window(const std::string& name, CFTypeRef value, CNibWindow* windo
     return true;
 }
 
+bool CReader::MenuItem(CFTypeRef value, const std::string& where, CNibMenuItem* item)
+{
+    std::vector<std::pair<std::string, CFTypeRef>> entries;
+    if (!Entries(value, where, {"Title", "Command"}, &entries))
+        return false;
+    bool hasTitle = false;
+    for (const auto& [key, entry] : entries) {
+        if (key == "Title") {
+            if (!Text(entry, where + ": Title", &item->title))
+                return false;
+            hasTitle = true;
+        } else if (!Code(entry, where + ": Command", &item->command)) {
+            return false;
+        }
+    }
+    return hasTitle || Fail(where, "no Title");
+}
+
+bool CReader::Menu(CFTypeRef value, const std::string& where, CNibMenu* menu)
+{
+    std::vector<std::pair<std::string, CFTypeRef>> entries;
+    if (!Entries(value, where, {"Title", "Items"}, &entries))
+        return false;
+    bool hasTitle = false;
+    for (const auto& [key, entry] : entries) {
+        if (key == "Title") {
+            if (!Text(entry, where + ": Title", &menu->title))
+                return false;
+            hasTitle = true;
+            continue;
+        }
+        std::vector<CFTypeRef> items;
+        if (!Array(entry, where + ": Items", kMaxNibControls, &items))
+            return false;
+        for (size_t i = 0; i < items.size(); ++i) {
+            menu->items.emplace_back();
+            if (!MenuItem(items[i], where + ": item " + std::to_string(i), &menu->items.back()))
+                return false;
+        }
+    }
+    return hasTitle || Fail(where, "no Title");
+}
+
 bool CReader::MenuBar(const std::string& name, CFTypeRef value, CNibMenuBar* bar)
 {
     const std::string where = "menu bar \"" + name + "\"";
@@ -261,46 +306,9 @@ bool CReader::MenuBar(const std::string& name, CFTypeRef value, CNibMenuBar* bar
     if (!Array(value, where, kMaxNibObjects, &menus))
         return false;
     for (size_t m = 0; m < menus.size(); ++m) {
-        const std::string atMenu = where + ": menu " + std::to_string(m);
-        std::vector<std::pair<std::string, CFTypeRef>> entries;
-        if (!Entries(menus[m], atMenu, {"Title", "Items"}, &entries))
+        bar->menus.emplace_back();
+        if (!Menu(menus[m], where + ": menu " + std::to_string(m), &bar->menus.back()))
             return false;
-        CNibMenu menu;
-        bool hasTitle = false;
-        for (const auto& [key, entry] : entries) {
-            if (key == "Title") {
-                if (!Text(entry, atMenu + ": Title", &menu.title))
-                    return false;
-                hasTitle = true;
-                continue;
-            }
-            std::vector<CFTypeRef> items;
-            if (!Array(entry, atMenu + ": Items", kMaxNibControls, &items))
-                return false;
-            for (size_t i = 0; i < items.size(); ++i) {
-                const std::string atItem = atMenu + ": item " + std::to_string(i);
-                std::vector<std::pair<std::string, CFTypeRef>> fields;
-                if (!Entries(items[i], atItem, {"Title", "Command"}, &fields))
-                    return false;
-                CNibMenuItem item;
-                bool hasItemTitle = false;
-                for (const auto& [field, fieldValue] : fields) {
-                    if (field == "Title") {
-                        if (!Text(fieldValue, atItem + ": Title", &item.title))
-                            return false;
-                        hasItemTitle = true;
-                    } else if (!Code(fieldValue, atItem + ": Command", &item.command)) {
-                        return false;
-                    }
-                }
-                if (!hasItemTitle)
-                    return Fail(atItem, "no Title");
-                menu.items.push_back(std::move(item));
-            }
-        }
-        if (!hasTitle)
-            return Fail(atMenu, "no Title");
-        bar->menus.push_back(std::move(menu));
     }
     return true;
 }

@@ -12,31 +12,7 @@ namespace {
 
 using namespace carbontest;
 
-class Carbon : public cftest::CLiveObjectsTest {
-protected:
-    void SetUp() override
-    {
-        cftest::CLiveObjectsTest::SetUp();
-        m_Bundle.Reset(CreateBundle(MakeNibBundle(m_Folder.Path() / "Test.bundle", "Panel", PanelNib())));
-    }
-    void TearDown() override
-    {
-        while (GetWindowList() != nullptr)
-            DisposeWindow(GetWindowList());
-        m_Bundle.Reset();
-        cftest::CLiveObjectsTest::TearDown();
-    }
-
-    WindowRef Panel()
-    {
-        WindowRef window = WindowFromNib(m_Bundle, "Panel", "Panel");
-        ShowWindow(window);
-        return window;
-    }
-
-    CTempFolder m_Folder;
-    cftest::CRef<CFBundleRef> m_Bundle;
-};
+class Carbon : public CCarbonTest {};
 
 TEST_F(Carbon, AWindowFromANibHasItsTitleControlsAndValues)
 {

@@ -14,31 +14,19 @@ namespace {
 
 using namespace carbontest;
 
-class CarbonLoop : public cftest::CLiveObjectsTest {
+class CarbonLoop : public CCarbonTest {
 protected:
     void SetUp() override
     {
-        cftest::CLiveObjectsTest::SetUp();
-        m_Bundle.Reset(CreateBundle(MakeNibBundle(m_Folder.Path() / "Test.bundle", "Panel", PanelNib())));
-        m_Window = WindowFromNib(m_Bundle, "Panel", "Panel");
-        ShowWindow(m_Window);
-        m_Handler = Install(GetWindowEventTarget(m_Window), &m_Commands,
-                            {{kEventClassCommand, kEventCommandProcess}, {kEventClassWindow, kEventWindowDispose}});
-    }
-    void TearDown() override
-    {
-        while (GetWindowList() != nullptr)
-            DisposeWindow(GetWindowList());
-        m_Bundle.Reset();
-        cftest::CLiveObjectsTest::TearDown();
+        CCarbonTest::SetUp();
+        m_Window = Panel();
+        Install(GetWindowEventTarget(m_Window), &m_Commands,
+                {{kEventClassCommand, kEventCommandProcess}, {kEventClassWindow, kEventWindowDispose}});
     }
 
-    CTempFolder m_Folder;
-    cftest::CRef<CFBundleRef> m_Bundle;
     WindowRef m_Window = nullptr;
     CSeen m_Seen;
     CRecorder m_Commands{&m_Seen, "window"};
-    EventHandlerRef m_Handler = nullptr;
 };
 
 TEST_F(CarbonLoop, AClickTogglesACheckBoxAndSendsTheControlsCommand)

@@ -174,4 +174,32 @@ inline EventHandlerRef Install(EventTargetRef target, CRecorder* recorder, std::
     return handler;
 }
 
+// A fixture with a scratch bundle holding the test panel's nib; every window
+// left open is disposed of, and every object made must have been released.
+class CCarbonTest : public cftest::CLiveObjectsTest {
+protected:
+    void SetUp() override
+    {
+        cftest::CLiveObjectsTest::SetUp();
+        m_Bundle.Reset(CreateBundle(MakeNibBundle(m_Folder.Path() / "Test.bundle", "Panel", PanelNib())));
+    }
+    void TearDown() override
+    {
+        while (GetWindowList() != nullptr)
+            DisposeWindow(GetWindowList());
+        m_Bundle.Reset();
+        cftest::CLiveObjectsTest::TearDown();
+    }
+    // The window "Panel", shown.
+    WindowRef Panel()
+    {
+        WindowRef window = WindowFromNib(m_Bundle, "Panel", "Panel");
+        ShowWindow(window);
+        return window;
+    }
+
+    CTempFolder m_Folder;
+    cftest::CRef<CFBundleRef> m_Bundle;
+};
+
 }  // namespace carbontest

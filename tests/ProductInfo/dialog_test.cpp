@@ -219,19 +219,26 @@ TEST_F(Dialog, WithoutNibsNothingIsShownAndNoInfoEndIsSent)
     EXPECT_EQ(ends.Count(), 0);
 }
 
-TEST_F(Dialog, ABrokenLogoLeavesTheViewEmptyAndTheHoverWorking)
+TEST_F(Dialog, AMissingOrBrokenLogoLeavesTheViewEmptyAndTheHoverWorking)
 {
-    CTempFolder folder;
-    const fs::path bundle = CopyServiceCode(SERVICE_A_BUNDLE, folder.Path(), "Broken Logo.bundle");
-    CopyResources(SERVICE_A_BUNDLE, bundle);
-    cftest::WriteFile(bundle / "Contents/Resources/logo.pict", "\x89PNG\r\n\x1a\n broken");
-    CProductInfo* service = LoadService(bundle);
-    service->Init("Quellix/VST");
-    service->InfoDialog(nullptr, true);
-    ControlRef logo = DialogControl("LOGO", 0);
-    EXPECT_EQ(HIImageViewCopyImage(logo), nullptr);
-    Run("hover LOGO 0 in\n");
-    EXPECT_DOUBLE_EQ(HIViewGetAlpha(logo), 1.0);
+    for (const bool missing : {true, false}) {
+        CTempFolder folder;
+        const fs::path bundle = CopyServiceCode(SERVICE_A_BUNDLE, folder.Path(), "No Logo.bundle");
+        CopyResources(SERVICE_A_BUNDLE, bundle);
+        if (missing)
+            fs::remove(bundle / "Contents/Resources/logo.pict");
+        else
+            cftest::WriteFile(bundle / "Contents/Resources/logo.pict", std::string("\x89PNG\r\n\x1a\n", 8) + "cut");
+        CProductInfo* service = LoadService(bundle);
+        service->Init("Quellix/VST");
+        service->InfoDialog(nullptr, true);
+        ControlRef logo = DialogControl("LOGO", 0);
+        ASSERT_NE(logo, nullptr);
+        EXPECT_EQ(HIImageViewCopyImage(logo), nullptr) << (missing ? "missing" : "broken");
+        Run("hover LOGO 0 in\n");
+        EXPECT_DOUBLE_EQ(HIViewGetAlpha(logo), 1.0) << (missing ? "missing" : "broken");
+        DisposeWindow(FrontWindow());
+    }
 }
 
 }  // namespace

@@ -2,10 +2,9 @@
 // when the map names none or cannot be used, a map in a language folder, no
 // viewer; and the help book itself, which must name every control and preset
 // of each effect on the effect's page.
-#include <fstream>
+#include <cctype>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -92,27 +91,39 @@ TEST(Help, ANumberOpensTheMapsPageOrElseTheStartPage)
     EXPECT_TRUE(record.Opened().empty());
 }
 
-// The text of a page with its markup removed and the entities it uses
-// decoded.
+// The text of a page with its markup removed, blanks collapsed and the one
+// entity the book uses decoded.
 std::string PageText(const fs::path& page)
 {
-    std::ifstream file(page);
-    std::string html((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::string text = std::regex_replace(html, std::regex("<[^>]*>"), " ");
-    text = std::regex_replace(text, std::regex("\\s+"), " ");
-    return std::regex_replace(text, std::regex("&amp;"), "&");
+    const std::string html = cftest::ReadFile(page);
+    std::string text;
+    bool inTag = false;
+    for (char c : html) {
+        if (c == '<' || c == '>') {
+            inTag = c == '<';
+            c = ' ';
+        } else if (inTag) {
+            continue;
+        }
+        if (std::isspace(static_cast<unsigned char>(c)) && (text.empty() || text.back() == ' '))
+            continue;
+        text += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+    }
+    for (size_t at; (at = text.find("&amp;")) != std::string::npos;)
+        text.replace(at, 5, "&");
+    return text;
 }
 
-// The page the book's map names for a help number.
+// The page the book's map names for a help number, or an empty path.
 fs::path MappedPage(const fs::path& book, int number)
 {
-    const std::string map = cftest::ReadFile(book / "ContextMap.xml");
-    const std::smatch found = [&] {
-        std::smatch match;
-        std::regex_search(map, match, std::regex("<key>" + std::to_string(number) + "</key>\\s*<string>([^<]+)</string>"));
-        return match;
-    }();
-    return found.empty() ? fs::path() : book / found[1].str();
+    cftest::CRef<CFPropertyListRef> map(CFPropertyListCreateWithData(
+        nullptr, cftest::Data(cftest::ReadFile(book / "ContextMap.xml")), kCFPropertyListImmutable, nullptr, nullptr));
+    if (map.Get() == nullptr || CFGetTypeID(map) != CFDictionaryGetTypeID())
+        return fs::path();
+    const std::string page =
+        cftest::Text(CFDictionaryGetValue(static_cast<CFDictionaryRef>(map.Get()), cftest::String(std::to_string(number))));
+    return page == "<null>" ? fs::path() : book / page;
 }
 
 TEST(HelpBook, EachEffectsPageNamesEveryControlAndPreset)

@@ -1,6 +1,7 @@
 // The service core, loaded from bundles' code: one object and vtable per
 // image, the configuration texts, the knob preference in the store (which
 // values count, which scope wins, failed writes) and the COM answers.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -38,6 +39,28 @@ TEST_F(Service, TwoBundlesInOneProcessShareNoServiceOrVtable)
     ASSERT_TRUE(b->GetResourcesBundlePath(path, sizeof(path)));
     EXPECT_EQ(fs::path(path), fs::canonical(SERVICE_B_BUNDLE));
     EXPECT_FALSE(b->GetResourcesBundlePath(path, 10)) << "a path that does not fit";
+}
+
+TEST_F(Service, ProductSupportSitsInTheProductApplicationAndExportsOnlyTheAccessor)
+{
+    const fs::path support = fs::canonical(PRODUCT_SUPPORT_BUNDLE);
+    EXPECT_EQ(support.parent_path().parent_path().parent_path().filename(), "Audio Quellix.app");
+    const fs::path code = support / "Contents" / "MacOS" / "ProductSupport.so";
+    const cftest::CRun symbols = cftest::Run({"/usr/bin/nm", "-D", "--defined-only", code.string()});
+    ASSERT_EQ(symbols.status, 0);
+    EXPECT_EQ(symbols.output.substr(symbols.output.find_last_of(' ') + 1), "GetLibProductInfo\n") << symbols.output;
+    EXPECT_EQ(std::count(symbols.output.begin(), symbols.output.end(), '\n'), 1) << symbols.output;
+
+    CLaunchRecord record;
+    CProductInfo* service = LoadService(support);
+    ASSERT_NE(service, nullptr);
+    service->Init("Quellix/AudioSuite");
+    char path[1024];
+    ASSERT_TRUE(service->GetResourcesBundlePath(path, sizeof(path)));
+    EXPECT_EQ(fs::path(path), support);
+    service->OpenHelp(nullptr, 1);
+    EXPECT_EQ(record.Opened(),
+              std::vector<std::string>{(support / "Contents/Resources/Quellix/AudioSuite/index.html").string()});
 }
 
 TEST_F(Service, AnswersNoInterfaceAndCountsNothing)
