@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: an optimised build; the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer; and the threaded tests
-# under ThreadSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; and the tests labelled
+# `threads` (tests/CMakeLists.txt) under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -22,5 +22,5 @@ configure_and_build asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLIX_SANITIZE=ad
 ctest --test-dir build/asan --output-on-failure -j "$(nproc)"
 
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-BUILD_TARGETS="CommonTests ValidatorTests" configure_and_build tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLIX_SANITIZE=thread
-ctest --test-dir build/tsan --output-on-failure -j "$(nproc)" -R 'Threads|Concurren|ExcludeEachOther|Multiprocessing'
+BUILD_TARGETS=QuellixThreadTests configure_and_build tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLIX_SANITIZE=thread
+ctest --test-dir build/tsan --output-on-failure -j "$(nproc)" -L threads

@@ -21,21 +21,6 @@ constexpr int32_t kN = 512;         // transform size
 constexpr int32_t kDelay = 1024;    // samples from input to output
 constexpr double kPi = 3.14159265358979323846;
 
-// The random source of one test: seeded by TestSeed, with the seed in every
-// failure message while it is in scope.
-class SeededRandom : public std::mt19937 {
-public:
-    SeededRandom() : SeededRandom(TestSeed()) {}
-
-private:
-    explicit SeededRandom(uint32_t seed)
-        : std::mt19937(seed), m_trace(__FILE__, __LINE__, testing::Message() << "seed " << seed)
-    {
-    }
-
-    testing::ScopedTrace m_trace;
-};
-
 // Packed spectrum of x by the plain double-precision definition:
 // X[k] = (1/N)·Σ x[n]·e^(+2πi·k·n/N); [0] DC, [1] Nyquist, then re, im of k.
 std::vector<double> ReferenceForward(const std::vector<float>& x)
@@ -627,3 +612,4 @@ TEST(NoiseReduction, SteadyBlocksAndResetDoNotAllocate)
         EXPECT_EQ(counter.Count(), 0) << "block size " << block;
     }
 }
+

@@ -99,9 +99,7 @@ TEST(FFTNoise, FactoryPresets)
 // same samples, stereo and with a missing second channel.
 TEST(FFTNoise, ProcessesLikeTheFilterDrivenDirectly)
 {
-    const uint32_t seed = TestSeed();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
+    SeededRandom random;
     const uint32_t block = 512;
     const std::vector<float> left = Noise(random, 8 * block, 0.4f);
     const std::vector<float> right = Noise(random, 8 * block, 0.2f);
@@ -155,9 +153,7 @@ TEST(FFTNoise, OverlongBlockRestartsTheDelay)
 
 TEST(FFTNoise, SteadyBlocksDoNotAllocate)
 {
-    const uint32_t seed = TestSeed();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
+    SeededRandom random;
     CFFTNoise effect;
     effect.SetPreset(0);
     effect.SetBlockSize(512);

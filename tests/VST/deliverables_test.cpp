@@ -160,11 +160,11 @@ TEST_P(DeliverableTest, AnswersItsIdentityProgramsAndTexts)
 INSTANTIATE_TEST_SUITE_P(Files, DeliverableTest, ::testing::ValuesIn(Deliverables()),
                          [](const ::testing::TestParamInfo<Deliverable>& info) { return std::string(info.param.file); });
 
-// A test signal: a tone over seeded noise, stereo, interleaved.
-std::vector<float> TestSignal(size_t frames, uint32_t seed)
+// A test signal: a tone over noise, stereo, interleaved.
+std::vector<float> TestSignal(size_t frames, TestRandom& random)
 {
     const std::vector<float> tone = vsttest::Sine(frames, 440.0, 44100.0, 0.3);
-    const std::vector<float> noise = vsttest::Noise(2 * frames, seed, 0.05f);
+    const std::vector<float> noise = Noise(random, 2 * frames, 0.05f);
     std::vector<float> signal(2 * frames);
     for (size_t i = 0; i < 2 * frames; ++i)
         signal[i] = tone[i / 2] * (i % 2 == 0 ? 1.f : 0.8f) + noise[i];
@@ -221,12 +221,11 @@ TEST(Deliverables, AllFilesInOneProcessEachRunTheirOwnEffect)
         GTEST_SKIP() << "no VST file built";
 
     constexpr int32_t kBlock = 500;
-    const uint32_t seed = TestSeed(2026);
-    const std::vector<float> signal = TestSignal(44100, seed);
+    SeededRandom random(2026);
+    const std::vector<float> signal = TestSignal(44100, random);
     for (size_t k = 0; k < hosts.size(); ++k) {
         for (int32_t p = 0; p < hosts[k]->ProgramCount(); ++p) {
-            SCOPED_TRACE(std::string(loaded[k]->file) + " program " + std::to_string(p) + ", seed " +
-                         std::to_string(seed));
+            SCOPED_TRACE(std::string(loaded[k]->file) + " program " + std::to_string(p));
             // A new instance and a new effect, each from the same point of the
             // process-wide random sequence that some filters draw from.
             std::srand(1);
@@ -264,20 +263,20 @@ TEST(ThinnerRender, StrengthZeroDelaysTheInputBy1024SamplesAtEveryBlockSize)
     constexpr size_t kMaxLag = 2048;
     constexpr size_t kFrames = 12000;
     constexpr double kMinCorrelation = 0.95;  // the ripple lowers it a little below 1
-    const uint32_t seed = TestSeed(1024);
+    SeededRandom random(1024);
 
     vsttest::CTempFolder folder;
     CAudioFile in;
     in.m_lChannels = 2;
     in.m_lSampleRate = 44100;
-    in.m_Samples = TestSignal(kFrames, seed);
+    in.m_Samples = TestSignal(kFrames, random);
     const std::string inPath = (folder.Path() / "in.wav").string();
     const std::string outPath = (folder.Path() / "out.wav").string();
     std::string error;
     ASSERT_TRUE(WriteAudioFile(inPath, in, &error)) << error;
 
     for (int block : {64, 500, 1024}) {
-        SCOPED_TRACE("block size " + std::to_string(block) + ", seed " + std::to_string(seed));
+        SCOPED_TRACE("block size " + std::to_string(block));
         const std::string command = std::string(QUELLIX_RENDER) + " --param 0=0 --block " + std::to_string(block) +
                                     " " + plugin + " " + inPath + " " + outPath;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -66,7 +66,7 @@ TEST_P(Validator, PresetsRatesBlocksAndLayouts)
             RunInfo run = Info(preset, rate);
             const uint32_t count = sizeof(kOddBlocks) / sizeof(kOddBlocks[0]) + 8;
             for (uint32_t i = 0; i < count; ++i) {
-                run.block = i < 8 ? kOddBlocks[i] : 1 + host.Rand().Below(HostSim::kCapacity);
+                run.block = i < 8 ? kOddBlocks[i] : 1 + Below(host.Rand(), HostSim::kCapacity);
                 run.stereo = i % 2 == 0;
                 run.inPlace = (i / 2) % 2 == 0;
                 run.add = (i / 4) % 2 == 1;
