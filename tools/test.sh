@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: an optimised build; the same suite under
+# Builds and runs every test: an optimised build, whose suite runs twice, on
+# the vector build the processor selects and on the baseline one
+# (QUELLIX_VECTOR_PATH=default, Common/vectorpath.h); the same suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer; and the tests labelled
 # `threads` (tests/CMakeLists.txt) under ThreadSanitizer.
 set -euo pipefail
@@ -15,6 +17,8 @@ configure_and_build() {
 
 configure_and_build release -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir build/release --output-on-failure -j "$(nproc)"
+echo "== release, baseline vector build"
+QUELLIX_VECTOR_PATH=default ctest --test-dir build/release --output-on-failure -j "$(nproc)"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
