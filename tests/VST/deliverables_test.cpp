@@ -1,7 +1,6 @@
-// The VST plug-in files of the six effects, whichever this build made: their
-// identity as a host sees it, and their audio compared with the same effect
-// driven directly, with every built file loaded into this one process.
-// Files whose effect has not landed are skipped.
+// The VST plug-in files of the six effects: their identity as a host sees it,
+// and their audio compared with the same effect driven directly, with every
+// file loaded into this one process.
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -18,24 +17,12 @@
 #include "vsttest.h"
 #include "wavfile.h"
 
-#if __has_include("fftnoise.h")
 #include "fftnoise.h"
-#endif
-#if __has_include("gate.h")
 #include "gate.h"
-#endif
-#if __has_include("dynamicnoise.h")
 #include "dynamicnoise.h"
-#endif
-#if __has_include("humstripper.h")
 #include "humstripper.h"
-#endif
-#if __has_include("cleaner.h")
 #include "cleaner.h"
-#endif
-#if __has_include("gleam.h")
 #include "gleam.h"
-#endif
 
 namespace {
 
@@ -47,7 +34,7 @@ struct Deliverable {
     int32_t id;
     int32_t params;
     int32_t programs;
-    std::function<CFilterWrap*()> make;  // null when the effect is not in this build
+    std::function<CFilterWrap*()> make;
 };
 
 void PrintTo(const Deliverable& deliverable, std::ostream* out)
@@ -64,24 +51,12 @@ std::function<CFilterWrap*()> Maker()
 const std::vector<Deliverable>& Deliverables()
 {
     static const std::vector<Deliverable> table = {
-#if __has_include("gleam.h")
         {"GleamVst", "Tarnwell Audio Gleam", FourCharCode("twgl"), 4, 5, Maker<CGleam>()},
-#endif
-#if __has_include("cleaner.h")
         {"CleanerVst", "Tarnwell Cleaner", FourCharCode("twcL"), 4, 4, Maker<CCleaner>()},
-#endif
-#if __has_include("fftnoise.h")
         {"ThinnerVst", "Tarnwell Noise Thinner", FourCharCode("twnt"), 1, 3, Maker<CFFTNoise>()},
-#endif
-#if __has_include("dynamicnoise.h")
         {"DimmerVst", "Tarnwell Noise Dimmer", FourCharCode("twdn"), 2, 3, Maker<CDynamicNoise>()},
-#endif
-#if __has_include("humstripper.h")
         {"StripperVst", "Tarnwell Hum Stripper", FourCharCode("twhs"), 3, 2, Maker<CHumStripper>()},
-#endif
-#if __has_include("gate.h")
         {"HushVst", "Tarnwell Auto Hush", FourCharCode("twgt"), 2, 3, Maker<CGate>()},
-#endif
     };
     return table;
 }
@@ -96,12 +71,10 @@ std::string BuiltFile(const std::string& stem)
     return "";
 }
 
-TEST(Deliverables, EveryEffectInThisBuildHasItsVstFile)
+TEST(Deliverables, EveryEffectHasItsVstFile)
 {
     for (const Deliverable& d : Deliverables())
         EXPECT_FALSE(BuiltFile(d.file).empty()) << d.file;
-    if (Deliverables().empty())
-        GTEST_SKIP() << "no effect has landed yet";
 }
 
 class DeliverableTest : public ::testing::TestWithParam<Deliverable> {
@@ -109,8 +82,7 @@ protected:
     void SetUp() override
     {
         m_Path = BuiltFile(GetParam().file);
-        if (m_Path.empty())
-            GTEST_SKIP() << GetParam().file << " is not built";
+        ASSERT_FALSE(m_Path.empty()) << GetParam().file << " is not built";
     }
     std::string m_Path;
 };
@@ -205,20 +177,17 @@ std::vector<float> RunDirect(CFilterWrap& effect, int32_t program, const std::ve
 
 TEST(Deliverables, AllFilesInOneProcessEachRunTheirOwnEffect)
 {
-    // Every built file loaded, with an instance each, before any runs.
+    // Every file loaded, with an instance each, before any runs.
     std::vector<std::unique_ptr<CVstHost>> hosts;
     std::vector<const Deliverable*> loaded;
     for (const Deliverable& d : Deliverables()) {
         const std::string path = BuiltFile(d.file);
-        if (path.empty())
-            continue;
+        ASSERT_FALSE(path.empty()) << d.file << " is not built";
         hosts.emplace_back(new CVstHost);
         std::string error;
         ASSERT_TRUE(hosts.back()->Load(path, &error)) << error;
         loaded.push_back(&d);
     }
-    if (hosts.empty())
-        GTEST_SKIP() << "no VST file built";
 
     constexpr int32_t kBlock = 500;
     SeededRandom random(2026);
@@ -257,8 +226,7 @@ namespace {
 TEST(ThinnerRender, StrengthZeroDelaysTheInputBy1024SamplesAtEveryBlockSize)
 {
     const std::string plugin = BuiltFile("ThinnerVst");
-    if (plugin.empty())
-        GTEST_SKIP() << "ThinnerVst is not built";
+    ASSERT_FALSE(plugin.empty()) << "ThinnerVst is not built";
     constexpr size_t kDelay = 1024;
     constexpr size_t kMaxLag = 2048;
     constexpr size_t kFrames = 12000;

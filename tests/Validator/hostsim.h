@@ -124,13 +124,16 @@ public:
     }
 
     // True when the last block's present outputs were exactly zero.
-    bool LastBlockSilent(uint32_t n, int32_t channels) const
+    bool LastBlockSilent(uint32_t n, int32_t channels) const { return LastBlockPeak(n, channels) == 0.f; }
+
+    // The largest magnitude in the last block's present outputs.
+    float LastBlockPeak(uint32_t n, int32_t channels) const
     {
+        float peak = 0.f;
         for (int32_t ch = 0; ch < channels; ++ch)
             for (uint32_t s = 0; s < n; ++s)
-                if (m_Out[ch][s] != 0.f)
-                    return false;
-        return true;
+                peak = std::max(peak, std::fabs(m_Out[ch][s]));
+        return peak;
     }
 
     // Starts the generated signals again from a seed.
