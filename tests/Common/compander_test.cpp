@@ -136,34 +136,43 @@ TEST(Compander, DefaultsAreTheIdentity)
         ASSERT_NEAR(output[s], input[s], kTolRelative * std::fabs(input[s])) << "sample " << s;
 }
 
-// A constant input settles where the double-precision curve puts it. With
-// Compress at 1 every level above −20 dB ends at −20 + 16 dB of make-up.
+// A constant input settles where the double-precision curve puts it, and on
+// the level worked out by hand from the design's curve (outputDb): with the
+// defaults Tc = −20 dB and Te = −60 dB, and with Compress at 1 every level
+// above Tc ends at Tc + 16 dB of make-up (80 % of 20 dB).
 TEST(Compander, ConstantInputSettlesOnTheStaticCurve)
 {
     struct Case {
         const char* name;
         std::initializer_list<Setting> settings;
         float input;
+        double outputDb;
     };
     const Case cases[] = {
-        {"hard limit 0.2", {{kCompress, 1.f}}, 0.2f},
-        {"hard limit 0.5", {{kCompress, 1.f}}, 0.5f},
-        {"hard limit 0.9", {{kCompress, 1.f}}, 0.9f},
-        {"make-up below threshold", {{kCompress, 1.f}}, 0.05f},
-        {"ratio 2", {{kCompress, 0.5f}}, 0.5f},
-        {"expansion 2", {{kExpand, 0.5f}, {kExpandThreshold, 0.6f}}, 0.005f},
-        {"pre-gain +12", {{kPreGain, 0.75f}}, 0.01f},
-        {"post-gain -12", {{kPostGain, 0.25f}}, 0.3f},
+        {"hard limit 0.2", {{kCompress, 1.f}}, 0.2f, -4.0},
+        {"hard limit 0.5", {{kCompress, 1.f}}, 0.5f, -4.0},
+        {"hard limit 0.9", {{kCompress, 1.f}}, 0.9f, -4.0},
+        // −26.0206 dB lies between Te and Tc: passed, plus the make-up.
+        {"make-up below threshold", {{kCompress, 1.f}}, 0.05f, -26.0206 + 16.0},
+        // Kc = 0.5: −6.0206·0.5 + 0.5·(−20) = −13.0103, make-up 0.8·20·0.5 = 8.
+        {"ratio 2", {{kCompress, 0.5f}}, 0.5f, -5.0103},
+        // Te = −40, Ke = 1/(1 − 0.999·0.5) = 1.998002: −40 + (−46.0206 + 40)·1.998002.
+        {"expansion 2", {{kExpand, 0.5f}, {kExpandThreshold, 0.6f}}, 0.005f, -52.0292},
+        // −40 dB + 12 dB, between the thresholds.
+        {"pre-gain +12", {{kPreGain, 0.75f}}, 0.01f, -28.0},
+        // −10.4576 dB lies above Tc, but with Compress 0 (Kc = 1) it passes; then −12.
+        {"post-gain -12", {{kPostGain, 0.25f}}, 0.3f, -22.4576},
     };
+    constexpr double kTolHandDb = 0.001;  // the hand values are rounded to 0.0001 dB
     for (const Case& c : cases) {
         CCompander compander;
         Prepare(compander, c.settings);
         const std::vector<float> output = ProcessMono(compander, std::vector<float>(48000, c.input));
-        const double expectedDb = 20.0 * std::log10(c.input) + Curve::From(c.settings).GainDb(20.0 * std::log10(c.input));
-        EXPECT_NEAR(20.0 * std::log10(output.back()), expectedDb, kTolDb) << c.name;
+        const double measuredDb = 20.0 * std::log10(output.back());
+        const double curveDb = 20.0 * std::log10(c.input) + Curve::From(c.settings).GainDb(20.0 * std::log10(c.input));
+        EXPECT_NEAR(measuredDb, curveDb, kTolDb) << c.name;
+        EXPECT_NEAR(measuredDb, c.outputDb, kTolHandDb) << c.name;
     }
-    // The three hard-limited levels meet at −4 dB.
-    EXPECT_NEAR(Curve::From({{kCompress, 1.f}}).GainDb(20.0 * std::log10(0.5)) + 20.0 * std::log10(0.5), -4.0, 1e-9);
 }
 
 // The look-ahead line holds trunc(v·R·0.02) + 1 samples; the output is the

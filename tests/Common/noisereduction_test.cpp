@@ -254,15 +254,17 @@ TEST(SpectralGain, FastGainsWithinOneUlpOfThePlainFormula)
     EXPECT_GT(static_cast<double>(exact) / static_cast<double>(total), 0.999) << exact << " of " << total << " exact";
 }
 
+// Zero, subnormal, infinite and NaN magnitudes. With p = 1.5 the gain is
+// 1.5·√m, exact for the subnormal powers of two 2^-140 and 2^-128.
 TEST(SpectralGain, SpecialMagnitudes)
 {
     const float p = 1.5f;
-    const float magnitudes[] = {0.f, 1e-40f, FLT_MIN / 4.f, INFINITY, NAN};
+    const float magnitudes[] = {0.f, 0x1p-140f, 0x1p-128f, INFINITY, NAN};
     float gains[5];
     SpectralGains(magnitudes, gains, 5, p);
     EXPECT_EQ(gains[0], 0.f);
-    EXPECT_EQ(gains[1], SpectralGainReference(1e-40f, p));
-    EXPECT_EQ(gains[2], SpectralGainReference(FLT_MIN / 4.f, p));
+    EXPECT_EQ(gains[1], 1.5f * 0x1p-70f);
+    EXPECT_EQ(gains[2], 1.5f * 0x1p-64f);
     EXPECT_TRUE(std::isnan(gains[3]));
     EXPECT_TRUE(std::isnan(gains[4]));
     // Strength 0 passes every bin unchanged.
@@ -274,10 +276,20 @@ TEST(SpectralGain, SpecialMagnitudes)
 
 TEST(SpectralGain, DecibelFiguresAtFullStrength)
 {
-    // p = 1.8: m = 0.1 drops by about 11 dB, m = 1 rises by about 5 dB.
+    // p = 1.8, gain p·m^0.8: m = 0.1 drops by 20·(log10 1.8 − 0.8) = −10.89455
+    // dB, m = 1 rises by 20·log10 1.8 = 5.10545 dB, both in the plain formula
+    // and in the fast one.
+    constexpr double kTolDb = 0.0001;
     const float p = 1.8f;
-    EXPECT_NEAR(20.0 * std::log10(SpectralGainReference(0.1f, p)), -10.9, 0.1);
-    EXPECT_NEAR(20.0 * std::log10(SpectralGainReference(1.f, p)), 5.1, 0.1);
+    const float magnitudes[] = {0.1f, 1.f, 0.1f, 1.f};  // four lanes: the fast form
+    float gains[4];
+    SpectralGains(magnitudes, gains, 4, p);
+    const double expectedDb[] = {-10.89455, 5.10545};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(20.0 * std::log10(gains[i]), expectedDb[i % 2], kTolDb) << "m " << magnitudes[i];
+        EXPECT_NEAR(20.0 * std::log10(SpectralGainReference(magnitudes[i], p)), expectedDb[i % 2], kTolDb)
+            << "m " << magnitudes[i];
+    }
 }
 
 TEST(NoiseReduction, Identity)

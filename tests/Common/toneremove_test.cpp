@@ -150,6 +150,30 @@ TEST(ToneRemove, FundamentalBeyondTheLimitSitsAtTheLimit)
     EXPECT_NEAR(beyond.m_Taps[0].a2, atLimit.m_Taps[0].a2, 1e-5f);
 }
 
+// One section (Harmonics 0) cuts or lifts exactly its depth at its
+// frequency: a peaking section's gain at its centre is A² = 10^(g/20), and
+// the one section gets g·0.94. Frequency 0.5 runs at 10·√2394.0151 =
+// 489.29 Hz; Width 0.5 is half an octave, wide enough that the 0.003 Hz of
+// rounding in that figure changes nothing.
+TEST(ToneRemove, OneSectionReachesItsDepthAtItsFrequency)
+{
+    constexpr double kTolCentreDb = 0.02;  // sine measurement
+    const struct {
+        float cut;
+        double depthDb;
+    } cases[] = {
+        {0.3f, -16.0 * 0.94},  // −15.04 dB
+        {0.f, -40.0 * 0.94},   // −37.6 dB
+        {0.8f, 24.0 * 0.94},   // +22.56 dB
+    };
+    for (const auto& c : cases) {
+        CToneRemove filter;
+        SetAll(filter, 0.5f, 0.5f, c.cut, 0.f);
+        ASSERT_EQ(filter.m_lSectionCount, 1);
+        EXPECT_NEAR(SineGainDb(filter, 489.29), c.depthDb, kTolCentreDb) << "Cut " << c.cut;
+    }
+}
+
 TEST(ToneRemove, MeasuredCascadeMatchesDoubleReference)
 {
     // The Hum Stripper's 60 Hz setting and a wide, shallow one at 44.1 kHz.

@@ -63,28 +63,32 @@ TEST(NoiseDimmer, DisplayTexts)
     }
 }
 
-// "Moderate": pre-gain +0.96 dB, post-gain +0.24 dB, no compression, and
-// expansion by 1/(1 − 0.999·0.335) below −19.68 dB. A loud level passes with
+// "Moderate": pre-gain 0.52·48 − 24 = +0.96 dB, post-gain 0.505·48 − 24 =
+// +0.24 dB, no compression, and expansion by Ke = 1/(1 − 0.999·0.335) =
+// 1.503002 below Te = 0.8032·100 − 100 = −19.68 dB. A loud level passes with
 // the two gains; a quiet one is faded down.
 TEST(NoiseDimmer, FadesQuietLevelsDown)
 {
-    const double preGain = 0.52 * 48.0 - 24.0, postGain = 0.505 * 48.0 - 24.0;
-    const double factor = 1.0 / (1.0 - 0.999 * 0.335), threshold = 0.8032 * 100.0 - 100.0;
-    for (float level : {0.5f, 0.01f}) {
+    struct Case {
+        float level;
+        double outputDb;
+    };
+    const Case cases[] = {
+        {0.5f, -6.0206 + 0.96 + 0.24},
+        // −40 + 0.96 = −39.04 dB, 19.36 dB below Te: −19.68 − 19.36·1.503002 + 0.24.
+        {0.01f, -48.5381},
+    };
+    for (const Case& c : cases) {
         CDynamicNoise effect;
         SetUpLikeAnAdapter(effect);
         std::vector<float> left(512), right(512);
         float* io[2] = {left.data(), right.data()};
         for (int block = 0; block < 100; ++block) {
-            std::fill(left.begin(), left.end(), level);
-            std::fill(right.begin(), right.end(), -level);
+            std::fill(left.begin(), left.end(), c.level);
+            std::fill(right.begin(), right.end(), -c.level);
             effect.ProcessBlock(io, io, 512, false);
         }
-        const double inDb = 20.0 * std::log10(level);
-        const double x = inDb + preGain;
-        const double y = x < threshold ? x * factor + threshold * (1.0 - factor) : x;
-        const double expectedDb = y + postGain;
-        EXPECT_NEAR(20.0 * std::log10(left[511]), expectedDb, kTolDb) << "level " << level;
-        EXPECT_NEAR(20.0 * std::log10(-right[511]), expectedDb, kTolDb) << "level " << level;
+        EXPECT_NEAR(20.0 * std::log10(left[511]), c.outputDb, kTolDb) << "level " << c.level;
+        EXPECT_NEAR(20.0 * std::log10(-right[511]), c.outputDb, kTolDb) << "level " << c.level;
     }
 }

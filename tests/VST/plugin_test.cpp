@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "fourcc.h"
@@ -321,9 +322,8 @@ TEST(VstAssert, ReportsWithTheCLibrarysStandardReportNamingTheFunction)
     while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
         output += buffer;
     const int status = pclose(pipe);
-    EXPECT_NE(output.find("tests/VST/probe/assertprobe.cpp:7: main: Assertion `argc == 0' failed."),
-              std::string::npos)
-        << output;
+    EXPECT_THAT(output, testing::ContainsRegex("tests/VST/probe/assertprobe\\.cpp:[0-9]+: main: Assertion "
+                                               "`argc == 0' failed\\."));
     // Aborted, as the shell that ran it reports it.
     const bool aborted = (WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) ||
                          (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGABRT);
