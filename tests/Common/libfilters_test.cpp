@@ -145,6 +145,18 @@ void ExpectSameSamples(const StereoBlock& a, const StereoBlock& b, const std::st
             ASSERT_EQ(a.Channel(ch)[i], b.Channel(ch)[i]) << what << ", channel " << ch << " sample " << i;
 }
 
+// Reset, with rand seeded alike, a and b give the same samples for the input.
+void ExpectSoundAlike(CFilter& a, CFilter& b, const StereoBlock& input, unsigned seed, const std::string& what)
+{
+    std::vector<StereoBlock> outputs;
+    for (CFilter* filter : {&a, &b}) {
+        filter->Reset();
+        std::srand(seed);
+        outputs.push_back(ProcessInBlocks(*filter, input, 500));
+    }
+    ExpectSameSamples(outputs[0], outputs[1], what);
+}
+
 class LibraryFilter : public ::testing::TestWithParam<FilterInfo> {};
 // The same filters, for the test that starts a second thread.
 class LibraryFilterThreads : public LibraryFilter {};
@@ -261,15 +273,8 @@ TEST_P(LibraryFilter, CloneTakesOverTheParameters)
         return;
 
     SeededRandom random(kSeed);
-    const StereoBlock input = NoiseBlock(random, 3000);
     clone->StartProcess();
-    std::vector<StereoBlock> outputs;
-    for (CFilter* filter : {original.get(), clone.get()}) {
-        filter->Reset();
-        std::srand(random.Seed());
-        outputs.push_back(ProcessInBlocks(*filter, input, 500));
-    }
-    ExpectSameSamples(outputs[1], outputs[0], "clone");
+    ExpectSoundAlike(*original, *clone, NoiseBlock(random, 3000), random.Seed(), "clone");
 }
 
 TEST_P(LibraryFilter, SteadyBlocksAllocateNothing)
@@ -343,14 +348,7 @@ TEST_P(LibraryFilterThreads, RenderAndControlTogether)
     SetParameters(*filter, GetParam());
     for (int32_t i = 0; i < count; ++i)
         ASSERT_EQ(filter->GetParameter(i), fresh->GetParameter(i)) << "parameter " << i;
-    const StereoBlock longer = NoiseBlock(random, 3000);
-    std::vector<StereoBlock> outputs;
-    for (CFilter* f : {filter.get(), fresh.get()}) {
-        f->Reset();
-        std::srand(random.Seed());
-        outputs.push_back(ProcessInBlocks(*f, longer, 500));
-    }
-    ExpectSameSamples(outputs[0], outputs[1], "after the race");
+    ExpectSoundAlike(*filter, *fresh, NoiseBlock(random, 3000), random.Seed(), "after the race");
 }
 
 std::string FilterName(const ::testing::TestParamInfo<FilterInfo>& p)

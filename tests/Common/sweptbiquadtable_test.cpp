@@ -59,6 +59,24 @@ void ExpectBlend(const _FilterTaps& got, const _FilterTaps& a, const _FilterTaps
     }
 }
 
+// A Random-shape table at Magnitude 1 sweeping a quarter entry per sample,
+// reset with rand seeded by seed; draws receives the first count entries
+// that rand then draws (rand() % 16), the reset's two first.
+CSweptBiQuadTable RandomSweep(unsigned seed, int count, std::vector<int>& draws)
+{
+    std::srand(seed);
+    draws.resize(static_cast<size_t>(count));
+    for (int& d : draws)
+        d = std::rand() % 16;
+    CSweptBiQuadTable table;
+    table.CalcLFO(kRandom, 1.f);
+    table.CalcFilter(0.f, 0.6f, 0.5f, 0.5f, kQuarterSampleRate);
+    table.SetRate(kQuarterRate, kQuarterSampleRate);
+    std::srand(seed);
+    table.ResetSweep();
+    return table;
+}
+
 void ExpectSameCoefficients(const _FilterTaps& got, const _FilterTaps& want, const std::string& what)
 {
     EXPECT_EQ(got.b0, want.b0) << what;
@@ -271,17 +289,8 @@ TEST(SweptBiQuadTable, RandomGlideAtHandPickedSamples)
 {
     const unsigned seed = TestSeed(1234);
     SCOPED_TRACE(testing::Message() << "rand seed " << seed);
-    std::srand(seed);
-    int draws[4];
-    for (int& d : draws)
-        d = std::rand() % 16;
-
-    CSweptBiQuadTable table;
-    table.CalcLFO(kRandom, 1.f);
-    table.CalcFilter(0.f, 0.6f, 0.5f, 0.5f, kQuarterSampleRate);
-    table.SetRate(kQuarterRate, kQuarterSampleRate);
-    std::srand(seed);
-    table.ResetSweep();  // draws 0 and 1
+    std::vector<int> draws;
+    CSweptBiQuadTable table = RandomSweep(seed, 4, draws);  // the reset takes draws 0 and 1
     struct Case {
         int sample;
         int from[2], to[2];
@@ -310,17 +319,8 @@ TEST(SweptBiQuadTable, RandomShapeGlidesBetweenDrawnEntries)
 {
     const unsigned seed = 20261217u;
     for (const int32_t channels : {2, 1}) {
-        std::srand(seed);
-        std::vector<int> draws(64);
-        for (int& d : draws)
-            d = std::rand() % 16;
-
-        CSweptBiQuadTable table;
-        table.CalcLFO(kRandom, 1.f);
-        table.CalcFilter(0.f, 0.6f, 0.5f, 0.5f, kQuarterSampleRate);
-        table.SetRate(kQuarterRate, kQuarterSampleRate);
-        std::srand(seed);
-        table.ResetSweep();  // draws[0] left, draws[1] right
+        std::vector<int> draws;
+        CSweptBiQuadTable table = RandomSweep(seed, 64, draws);  // draws[0] left, draws[1] right
         for (int s = 1; s <= 400; ++s) {
             table.Advance(channels);
             const double position = 0.25 * s;
