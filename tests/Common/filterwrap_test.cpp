@@ -12,6 +12,7 @@
 #include "filterwrap.h"
 #include "noisereduction.h"
 #include "testfilters.h"
+#include "threadtesting.h"
 
 namespace {
 
@@ -43,19 +44,6 @@ std::vector<float> Ramp(uint32_t n, float scale)
     for (uint32_t i = 0; i < n; ++i)
         v[i] = scale * static_cast<float>(i + 1);
     return v;
-}
-
-// True when another thread cannot enter the region at this moment.
-bool HeldElsewhere(MPCriticalRegionID region)
-{
-    bool held = false;
-    std::thread other([&] {
-        held = MPEnterCriticalRegion(region, kDurationImmediate) != noErr;
-        if (!held)
-            MPExitCriticalRegion(region);
-    });
-    other.join();
-    return held;
 }
 
 }  // namespace
@@ -470,7 +458,7 @@ TEST(FilterWrap, SampleRateChangeReachesTheFiltersWorkingValues)
     EXPECT_EQ(other->m_ActivationRates.back(), 44100u);
 }
 
-TEST(FilterWrap, LifecycleCallsReachFiltersUnderTheContainersRegion)
+TEST(FilterWrapThreads, LifecycleCallsReachFiltersUnderTheContainersRegion)
 {
     CFilterWrap wrap;
     CTestFilter* filter = Install(wrap, 1.f, 0);
@@ -542,7 +530,11 @@ TEST(FilterWrap, CopyStopsAtAFilterThatCannotBeCloned)
     EXPECT_EQ(target.m_lFilterCount, 1);
 }
 
-TEST(FilterWrap, ControlUpdatesAndBlocksExcludeEachOther)
+// Parameter and block-size changes from a control thread while blocks run:
+// every block is processed with one gain throughout (its first and last
+// samples agree), and a block longer than the size just set grows the buffers
+// inside the region.
+TEST(FilterWrapThreads, ControlUpdatesAndBlocksExcludeEachOther)
 {
     CFilterWrap wrap;
     wrap.SetBlockSize(256);
@@ -555,14 +547,17 @@ TEST(FilterWrap, ControlUpdatesAndBlocksExcludeEachOther)
             wrap.SetBlockSize(i % 2 ? 128 : 256);
         }
     });
-    // Every block is processed with one gain throughout: the two halves agree.
     Stereo in(256, 1.f, 1.f), out(256);
+    int refused = 0, torn = 0, firstTorn = -1;
     for (int i = 0; i < 2000; ++i) {
-        ASSERT_TRUE(wrap.ProcessBlock(in.p(), out.p(), 256, false));
-        ASSERT_EQ(out.l[0], out.l[255]) << i;
+        refused += !wrap.ProcessBlock(in.p(), out.p(), 256, false);
+        if (out.l[0] != out.l[255] && torn++ == 0)
+            firstTorn = i;
     }
     stop = true;
     control.join();
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(torn, 0) << "first at block " << firstTorn;
 }
 
 TEST(FilterWrapDeathTest, IndexesOutsideAreFatal)

@@ -1,7 +1,6 @@
-// The VST plug-in files of the six effects, whichever this build made: their
-// identity as a host sees it, and their audio compared with the same effect
-// driven directly, with every built file loaded into this one process.
-// Files whose effect has not landed are skipped.
+// The VST plug-in files of the six effects: their identity as a host sees it,
+// and their audio compared with the same effect driven directly, with every
+// file loaded into this one process.
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -20,24 +19,12 @@
 #include "vsttest.h"
 #include "wavfile.h"
 
-#if __has_include("fftnoise.h")
 #include "fftnoise.h"
-#endif
-#if __has_include("gate.h")
 #include "gate.h"
-#endif
-#if __has_include("dynamicnoise.h")
 #include "dynamicnoise.h"
-#endif
-#if __has_include("humstripper.h")
 #include "humstripper.h"
-#endif
-#if __has_include("cleaner.h")
 #include "cleaner.h"
-#endif
-#if __has_include("gleam.h")
 #include "gleam.h"
-#endif
 
 namespace {
 
@@ -50,7 +37,7 @@ struct Deliverable {
     int32_t params;
     int32_t programs;
     int32_t delay;  // samples; the spectral stage's
-    std::function<CFilterWrap*()> make;  // null when the effect is not in this build
+    std::function<CFilterWrap*()> make;
 };
 
 void PrintTo(const Deliverable& deliverable, std::ostream* out)
@@ -67,24 +54,12 @@ std::function<CFilterWrap*()> Maker()
 const std::vector<Deliverable>& Deliverables()
 {
     static const std::vector<Deliverable> table = {
-#if __has_include("gleam.h")
         {"GleamVst", "Tarnwell Audio Gleam", FourCharCode("twgl"), 4, 5, 1024, Maker<CGleam>()},
-#endif
-#if __has_include("cleaner.h")
         {"CleanerVst", "Tarnwell Cleaner", FourCharCode("twcL"), 4, 4, 1024, Maker<CCleaner>()},
-#endif
-#if __has_include("fftnoise.h")
         {"ThinnerVst", "Tarnwell Noise Thinner", FourCharCode("twnt"), 1, 3, 1024, Maker<CFFTNoise>()},
-#endif
-#if __has_include("dynamicnoise.h")
         {"DimmerVst", "Tarnwell Noise Dimmer", FourCharCode("twdn"), 2, 3, 0, Maker<CDynamicNoise>()},
-#endif
-#if __has_include("humstripper.h")
         {"StripperVst", "Tarnwell Hum Stripper", FourCharCode("twhs"), 3, 2, 0, Maker<CHumStripper>()},
-#endif
-#if __has_include("gate.h")
         {"HushVst", "Tarnwell Auto Hush", FourCharCode("twgt"), 2, 3, 0, Maker<CGate>()},
-#endif
     };
     return table;
 }
@@ -99,12 +74,10 @@ std::string BuiltFile(const std::string& stem)
     return "";
 }
 
-TEST(Deliverables, EveryEffectInThisBuildHasItsVstFile)
+TEST(Deliverables, EveryEffectHasItsVstFile)
 {
     for (const Deliverable& d : Deliverables())
         EXPECT_FALSE(BuiltFile(d.file).empty()) << d.file;
-    if (Deliverables().empty())
-        GTEST_SKIP() << "no effect has landed yet";
 }
 
 class DeliverableTest : public ::testing::TestWithParam<Deliverable> {
@@ -112,8 +85,7 @@ protected:
     void SetUp() override
     {
         m_Path = BuiltFile(GetParam().file);
-        if (m_Path.empty())
-            GTEST_SKIP() << GetParam().file << " is not built";
+        ASSERT_FALSE(m_Path.empty()) << GetParam().file << " is not built";
     }
     std::string m_Path;
 };
@@ -181,19 +153,17 @@ TEST_P(DeliverableDelayTest, MeasuredDelayIsTheReportedOne)
     const Deliverable& d = std::get<0>(GetParam());
     const int32_t block = std::get<1>(GetParam());
     const std::string path = BuiltFile(d.file);
-    if (path.empty())
-        GTEST_SKIP() << d.file << " is not built";
+    ASSERT_FALSE(path.empty()) << d.file << " is not built";
     constexpr size_t kFrames = 16384;
     constexpr size_t kMaxLag = 2048;  // samples searched
     constexpr float kLevel = 0.3f;    // loud enough for every program 0 to pass it
-    const uint32_t seed = TestSeed(1000);
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    SeededRandom random(1000);
 
     CVstHost host;
     std::string error;
     ASSERT_TRUE(host.Load(path, &error)) << error;
     host.Start(44100.f, block);
-    const std::vector<float> probe = vsttest::Noise(2 * kFrames, seed, kLevel);
+    const std::vector<float> probe = Noise(random, 2 * kFrames, kLevel);
     const std::vector<float> out = RenderInterleaved(host, probe, 2, block);
     for (int32_t channel = 0; channel < 2; ++channel)
         EXPECT_EQ(MeasureLatency(probe, out, 2, channel, kMaxLag), host.Effect()->initialDelay)
@@ -207,11 +177,11 @@ INSTANTIATE_TEST_SUITE_P(Files, DeliverableDelayTest,
                                     std::to_string(std::get<1>(info.param));
                          });
 
-// A test signal: a tone over seeded noise, stereo, interleaved.
-std::vector<float> TestSignal(size_t frames, uint32_t seed)
+// A test signal: a tone over noise, stereo, interleaved.
+std::vector<float> TestSignal(size_t frames, TestRandom& random)
 {
     const std::vector<float> tone = vsttest::Sine(frames, 440.0, 44100.0, 0.3);
-    const std::vector<float> noise = vsttest::Noise(2 * frames, seed, 0.05f);
+    const std::vector<float> noise = Noise(random, 2 * frames, 0.05f);
     std::vector<float> signal(2 * frames);
     for (size_t i = 0; i < 2 * frames; ++i)
         signal[i] = tone[i / 2] * (i % 2 == 0 ? 1.f : 0.8f) + noise[i];
@@ -252,28 +222,24 @@ std::vector<float> RunDirect(CFilterWrap& effect, int32_t program, const std::ve
 
 TEST(Deliverables, AllFilesInOneProcessEachRunTheirOwnEffect)
 {
-    // Every built file loaded, with an instance each, before any runs.
+    // Every file loaded, with an instance each, before any runs.
     std::vector<std::unique_ptr<CVstHost>> hosts;
     std::vector<const Deliverable*> loaded;
     for (const Deliverable& d : Deliverables()) {
         const std::string path = BuiltFile(d.file);
-        if (path.empty())
-            continue;
+        ASSERT_FALSE(path.empty()) << d.file << " is not built";
         hosts.emplace_back(new CVstHost);
         std::string error;
         ASSERT_TRUE(hosts.back()->Load(path, &error)) << error;
         loaded.push_back(&d);
     }
-    if (hosts.empty())
-        GTEST_SKIP() << "no VST file built";
 
     constexpr int32_t kBlock = 500;
-    const uint32_t seed = TestSeed(2026);
-    const std::vector<float> signal = TestSignal(44100, seed);
+    SeededRandom random(2026);
+    const std::vector<float> signal = TestSignal(44100, random);
     for (size_t k = 0; k < hosts.size(); ++k) {
         for (int32_t p = 0; p < hosts[k]->ProgramCount(); ++p) {
-            SCOPED_TRACE(std::string(loaded[k]->file) + " program " + std::to_string(p) + ", seed " +
-                         std::to_string(seed));
+            SCOPED_TRACE(std::string(loaded[k]->file) + " program " + std::to_string(p));
             // A new instance and a new effect, each from the same point of the
             // process-wide random sequence that some filters draw from.
             std::srand(1);
@@ -305,26 +271,25 @@ namespace {
 TEST(ThinnerRender, StrengthZeroDelaysTheInputBy1024SamplesAtEveryBlockSize)
 {
     const std::string plugin = BuiltFile("ThinnerVst");
-    if (plugin.empty())
-        GTEST_SKIP() << "ThinnerVst is not built";
+    ASSERT_FALSE(plugin.empty()) << "ThinnerVst is not built";
     constexpr size_t kDelay = 1024;
     constexpr size_t kMaxLag = 2048;
     constexpr size_t kFrames = 12000;
     constexpr double kMinCorrelation = 0.95;  // the ripple lowers it a little below 1
-    const uint32_t seed = TestSeed(1024);
+    SeededRandom random(1024);
 
     vsttest::CTempFolder folder;
     CAudioFile in;
     in.m_lChannels = 2;
     in.m_lSampleRate = 44100;
-    in.m_Samples = TestSignal(kFrames, seed);
+    in.m_Samples = TestSignal(kFrames, random);
     const std::string inPath = (folder.Path() / "in.wav").string();
     const std::string outPath = (folder.Path() / "out.wav").string();
     std::string error;
     ASSERT_TRUE(WriteAudioFile(inPath, in, &error)) << error;
 
     for (int block : {64, 500, 1024}) {
-        SCOPED_TRACE("block size " + std::to_string(block) + ", seed " + std::to_string(seed));
+        SCOPED_TRACE("block size " + std::to_string(block));
         const std::string command = std::string(QUELLIX_RENDER) + " --param 0=0 --block " + std::to_string(block) +
                                     " " + plugin + " " + inPath + " " + outPath;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
