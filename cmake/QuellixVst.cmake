@@ -43,7 +43,7 @@ function(quellix_vst name)
     ${definition} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${generated} ${QUELLIX_VST_SOURCE_DIR} ${ARG_DIR})
   target_compile_definitions(${name} PRIVATE TW_VST_BUILD ${ARG_DEFINES})
-  target_link_libraries(${name} PRIVATE QuellixEffects QuellixCommon PlatformVST24 PlatformCoreFoundation)
+  target_link_libraries(${name} PRIVATE QuellixEffects QuellixCommon PlatformVST24 PlatformCoreFoundationStandalone)
   target_link_options(${name} PRIVATE
     -Wl,--version-script=${QUELLIX_VST_SOURCE_DIR}/exports.map -Wl,-Bsymbolic -Wl,--no-undefined)
   set_target_properties(${name} PROPERTIES

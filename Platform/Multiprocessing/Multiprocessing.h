@@ -3,13 +3,12 @@
 
 #include <cstdint>
 
-typedef int32_t OSStatus;
+#include "MacTypes.h"
+
 typedef int32_t Duration;
 typedef struct OpaqueMPCriticalRegionID* MPCriticalRegionID;
 
 enum : OSStatus {
-    noErr = 0,
-    paramErr = -50,
     kMPTimeoutErr = -29292,
 };
 

@@ -57,7 +57,7 @@ TEST(VstFile, ExportsOnlyItsEntries)
     for (const char* entry : {"VSTPluginMain", "main_macho", "SetRegistryKey", "GetRegistryKey"})
         EXPECT_NE(dlsym(image, entry), nullptr) << entry;
     // Loader globals, the shell, the platform stand-ins and the library stay inside.
-    for (const char* hidden : {"fpRoutine", "rPakDepot", "_Z9CFReleasePKv", "_ZN7CEffectD0Ev",
+    for (const char* hidden : {"fpRoutine", "rPakDepot", "CFRelease", "_ZN7CEffectD0Ev",
                                "_Z14TWAssertFailedPKcS0_jS0_", "_ZN11CFilterWrap12ProcessBlockEPPfS1_jb"})
         EXPECT_EQ(dlsym(image, hidden), nullptr) << hidden;
 

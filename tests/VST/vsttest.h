@@ -14,30 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tempfolder.h"
 #include "testsignals.h"
 
 namespace vsttest {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed with the object.
-class CTempFolder {
-public:
-    CTempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "quellix-vst-XXXXXX").string();
-        m_Path = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    }
-    ~CTempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_Path, ignored);
-    }
-    const fs::path& Path() const { return m_Path; }
-
-private:
-    fs::path m_Path;
-};
+using ::CTempFolder;
 
 // A copy of a plug-in file: a new file is a new image when loaded, so its
 // loader runs again. Returns the copy's path.

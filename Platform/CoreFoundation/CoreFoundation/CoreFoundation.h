@@ -1,0 +1,4 @@
+// The framework-style name: #include <CoreFoundation/CoreFoundation.h>.
+#pragma once
+
+#include "../CoreFoundation.h"

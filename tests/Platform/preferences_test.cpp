@@ -1,0 +1,246 @@
+// The preference store: values across processes, the two user scopes and
+// their folders, the read-only any-user scope, files that are torn or
+// malformed, writes that fail or crash, and merging with other processes.
+#include <sys/wait.h>
+
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cftest.h"
+
+namespace {
+
+using cftest::CRef;
+using cftest::Text;
+namespace fs = std::filesystem;
+
+const char kDomain[] = "com.tarnwell.common";
+const char kKey[] = "Knobs Drag Vertical";
+
+// Each test has its own two roots; the second folder of $XDG_CONFIG_DIRS is
+// never written. (The live count is not checked here: the process-wide cache
+// keeps the values it read.)
+class Preferences : public ::testing::Test {
+protected:
+    Preferences()
+    {
+        m_Environment.Set("XDG_CONFIG_HOME", User().c_str())
+            .Set("XDG_CONFIG_DIRS", (Machine().string() + ":" + (m_Folder.Path() / "second").string()).c_str())
+            .Set("QUELLIX_PREFERENCES_ANY_USER_READ_ONLY", nullptr);
+    }
+    fs::path User() const { return m_Folder.Path() / "home config"; }
+    fs::path Machine() const { return m_Folder.Path() / "etc xdg"; }
+    fs::path File(bool anyUser) const { return (anyUser ? Machine() : User()) / (std::string(kDomain) + ".plist"); }
+
+    static CFStringRef Scope(bool anyUser) { return anyUser ? kCFPreferencesAnyUser : kCFPreferencesCurrentUser; }
+
+    static void Set(bool anyUser, const char* key, CFPropertyListRef value)
+    {
+        CFPreferencesSetValue(cftest::String(key), value, CFSTR("com.tarnwell.common"), Scope(anyUser),
+                              kCFPreferencesCurrentHost);
+    }
+    static bool Synchronize(bool anyUser)
+    {
+        return CFPreferencesSynchronize(CFSTR("com.tarnwell.common"), Scope(anyUser), kCFPreferencesCurrentHost);
+    }
+    static std::string Get(bool anyUser, const char* key = kKey)
+    {
+        CRef<CFPropertyListRef> value(CFPreferencesCopyValue(cftest::String(key), CFSTR("com.tarnwell.common"),
+                                                             Scope(anyUser), kCFPreferencesCurrentHost));
+        return Text(value);
+    }
+
+    // The probe as another process, with this process's environment.
+    static cftest::CRun Probe(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), PLATFORM_PROBE);
+        return cftest::Run(arguments);
+    }
+
+    CTempFolder m_Folder;
+    cftest::CEnvironment m_Environment;
+};
+
+TEST_F(Preferences, AValueStoredByOneProcessIsReadByALaterOne)
+{
+    for (bool anyUser : {false, true}) {
+        const std::string scope = anyUser ? "any" : "current";
+        const std::string value = anyUser ? "no" : "yes";
+        EXPECT_EQ(Probe({"prefs-set", kDomain, scope, kKey, value}).output, "stored\n") << scope;
+        EXPECT_EQ(Probe({"prefs-get", kDomain, scope, kKey}).output, value + "\n") << scope;
+        EXPECT_TRUE(Synchronize(anyUser));
+        EXPECT_EQ(Get(anyUser), value) << scope;
+        EXPECT_TRUE(fs::is_regular_file(File(anyUser))) << scope;
+    }
+    // The scopes keep their own values, each in its own folder.
+    EXPECT_NE(cftest::ReadFile(File(false)).find("<string>yes</string>"), std::string::npos);
+    EXPECT_NE(cftest::ReadFile(File(true)).find("<string>no</string>"), std::string::npos);
+    EXPECT_FALSE(fs::exists(m_Folder.Path() / "second"));
+}
+
+TEST_F(Preferences, EveryKindOfValueComesBackFromTheFile)
+{
+    const int32_t number = -7;
+    CRef<CFMutableArrayRef> list(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+    CFArrayAppendValue(list, CRef<CFNumberRef>(CFNumberCreate(nullptr, kCFNumberIntType, &number)));
+    CFArrayAppendValue(list, kCFBooleanTrue);
+    Set(false, "list", list);
+    Set(false, kKey, CFSTR("yes"));
+    ASSERT_TRUE(Synchronize(false));
+    // Another process's view: the file read afresh.
+    EXPECT_EQ(Probe({"prefs-get", kDomain, "current", kKey}).output, "yes\n");
+    ASSERT_TRUE(Synchronize(false));
+    CRef<CFPropertyListRef> back(CFPreferencesCopyValue(CFSTR("list"), CFSTR("com.tarnwell.common"),
+                                                        kCFPreferencesCurrentUser, kCFPreferencesCurrentHost));
+    EXPECT_TRUE(CFEqual(back, list));
+
+    Set(false, "list", nullptr);
+    ASSERT_TRUE(Synchronize(false));
+    EXPECT_EQ(cftest::ReadFile(File(false)).find("<key>list</key>"), std::string::npos);
+    EXPECT_EQ(Get(false), "yes");
+}
+
+TEST_F(Preferences, AReadOnlyAnyUserScopeFailsAndTheCurrentUserTakesTheValue)
+{
+    m_Environment.Set("QUELLIX_PREFERENCES_ANY_USER_READ_ONLY", "1");
+    // As the service stores a value: any user first, then the current user.
+    Set(true, kKey, CFSTR("yes"));
+    EXPECT_FALSE(Synchronize(true));
+    EXPECT_EQ(Get(true), "<null>") << "a value that was not stored must not read back";
+    Set(false, kKey, CFSTR("yes"));
+    EXPECT_TRUE(Synchronize(false));
+    EXPECT_FALSE(fs::exists(Machine()));
+    // Child processes inherit the switch.
+    EXPECT_EQ(Probe({"prefs-set", kDomain, "any", kKey, "no"}).output, "failed\n");
+    EXPECT_EQ(Probe({"prefs-get", kDomain, "current", kKey}).output, "yes\n");
+}
+
+TEST_F(Preferences, ASynchronisationWithNothingToWriteCreatesNothing)
+{
+    for (bool anyUser : {false, true}) {
+        EXPECT_TRUE(Synchronize(anyUser));
+        EXPECT_EQ(Get(anyUser), "<null>");
+        EXPECT_TRUE(Synchronize(anyUser));
+    }
+    EXPECT_EQ(Probe({"prefs-get", kDomain, "any", kKey}).output, "<absent>\n");
+    EXPECT_FALSE(fs::exists(User()));
+    EXPECT_FALSE(fs::exists(Machine()));
+}
+
+TEST_F(Preferences, FilesThatDoNotReadAsADictionaryReadAsAbsentAndAreKept)
+{
+    const std::string good = cftest::PropertyListXml(
+        "<dict><key>Knobs Drag Vertical</key><string>yes</string><key>Other</key><string>kept</string></dict>");
+    struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"torn", good.substr(0, good.size() / 2)},
+        {"not a property list", "Knobs Drag Vertical=yes\n"},
+        {"array root", cftest::PropertyListXml("<array><string>yes</string></array>")},
+        {"binary form", std::string("bplist00\x08\x09", 10)},
+        {"too large", cftest::PropertyListXml("<dict><key>Pad</key><string>" +
+                                              std::string(static_cast<size_t>(kQuellixPropertyListMaxBytes), ' ') +
+                                              "</string></dict>")},
+    };
+    for (const auto& c : cases) {
+        cftest::WriteFile(File(false), c.bytes);
+        EXPECT_TRUE(Synchronize(false)) << c.name;
+        EXPECT_EQ(Get(false), "<null>") << c.name;
+        Set(false, kKey, CFSTR("no"));
+        EXPECT_FALSE(Synchronize(false)) << c.name;
+        EXPECT_EQ(cftest::ReadFile(File(false)), c.bytes) << c.name;
+        EXPECT_EQ(Probe({"prefs-set", kDomain, "current", kKey, "no"}).output, "failed\n") << c.name;
+        EXPECT_EQ(cftest::ReadFile(File(false)), c.bytes) << c.name;
+    }
+    // An empty file holds nothing to lose: it is written.
+    cftest::WriteFile(File(false), "");
+    Set(false, kKey, CFSTR("no"));
+    EXPECT_TRUE(Synchronize(false));
+    EXPECT_EQ(Get(false), "no");
+}
+
+TEST_F(Preferences, AFailedOrCrashedWriteLeavesTheFileAsItWas)
+{
+    ASSERT_EQ(Probe({"prefs-set", kDomain, "current", kKey, "yes"}).output, "stored\n");
+    const std::string before = cftest::ReadFile(File(false));
+    const std::string longer(400, 'x');
+
+    // The disk is full after 100 bytes: the write fails, says so and cleans up.
+    EXPECT_EQ(Probe({"prefs-set", kDomain, "current", "Other", longer, "100"}).output, "failed\n");
+    EXPECT_EQ(cftest::ReadFile(File(false)), before);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(User()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"com.tarnwell.common.plist", "com.tarnwell.common.plist.lock"}));
+
+    // The process dies in the middle of the write.
+    const cftest::CRun crashed = Probe({"prefs-set", kDomain, "current", "Other", longer, "crash"});
+    ASSERT_TRUE(WIFSIGNALED(crashed.status));
+    EXPECT_EQ(WTERMSIG(crashed.status), SIGXFSZ);
+    EXPECT_EQ(cftest::ReadFile(File(false)), before);
+    EXPECT_EQ(Probe({"prefs-get", kDomain, "current", kKey}).output, "yes\n");
+
+    // A folder that cannot be made: nothing stored, nothing reported stored.
+    cftest::WriteFile(m_Folder.Path() / "plain file", "");
+    m_Environment.Set("XDG_CONFIG_HOME", (m_Folder.Path() / "plain file" / "config").c_str());
+    Set(false, kKey, CFSTR("no"));
+    EXPECT_FALSE(Synchronize(false));
+}
+
+TEST_F(Preferences, StoringKeepsTheKeysOtherProcessesStored)
+{
+    Set(false, "Mine", CFSTR("1"));
+    // Another process stores its key after this one read the file.
+    ASSERT_EQ(Probe({"prefs-set", kDomain, "current", "Theirs", "2"}).output, "stored\n");
+    ASSERT_TRUE(Synchronize(false));
+    EXPECT_EQ(Get(false, "Mine"), "1");
+    EXPECT_EQ(Get(false, "Theirs"), "2");
+    EXPECT_EQ(Probe({"prefs-get", kDomain, "current", "Mine"}).output, "1\n");
+}
+
+TEST_F(Preferences, ProcessesStoringAtOnceLoseNoKey)
+{
+    constexpr int kProcesses = 8;
+    std::vector<std::thread> threads;
+    std::vector<std::string> results(kProcesses);
+    for (int i = 0; i < kProcesses; ++i)
+        threads.emplace_back([&, i] {
+            results[static_cast<size_t>(i)] =
+                Probe({"prefs-set", kDomain, "current", "Key " + std::to_string(i), std::to_string(i)}).output;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_TRUE(Synchronize(false));
+    for (int i = 0; i < kProcesses; ++i) {
+        EXPECT_EQ(results[static_cast<size_t>(i)], "stored\n") << i;
+        EXPECT_EQ(Get(false, ("Key " + std::to_string(i)).c_str()), std::to_string(i));
+    }
+}
+
+TEST_F(Preferences, UnsupportedDomainsAndScopesDoNothing)
+{
+    for (CFStringRef domain : {CFSTR("../escape"), CFSTR(".hidden"), CFSTR("a/b"), CFSTR(""),
+                               kCFPreferencesAnyApplication, kCFPreferencesCurrentApplication}) {
+        CFPreferencesSetValue(CFSTR("k"), CFSTR("v"), domain, kCFPreferencesCurrentUser, kCFPreferencesCurrentHost);
+        EXPECT_FALSE(CFPreferencesSynchronize(domain, kCFPreferencesCurrentUser, kCFPreferencesCurrentHost))
+            << Text(domain);
+        EXPECT_EQ(CFPreferencesCopyValue(CFSTR("k"), domain, kCFPreferencesCurrentUser, kCFPreferencesCurrentHost),
+                  nullptr);
+    }
+    EXPECT_FALSE(CFPreferencesSynchronize(CFSTR("com.tarnwell.common"), CFSTR("someone"), kCFPreferencesCurrentHost));
+    // A value that is not a property list is not taken.
+    CRef<CFURLRef> url = cftest::FileURL("/tmp", true);
+    Set(false, kKey, url);
+    EXPECT_EQ(Get(false), "<null>");
+    EXPECT_TRUE(Synchronize(false));
+    EXPECT_FALSE(fs::exists(User()));
+}
+
+}  // namespace

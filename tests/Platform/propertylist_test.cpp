@@ -1,0 +1,238 @@
+// Property lists: round trips of every kind of value, the mutability
+// options, what cannot be written, and hostile input that must give null
+// without a crash or a long wait: too large, too deep, truncated, malformed.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cftest.h"
+
+namespace {
+
+using cftest::CRef;
+using cftest::Data;
+using cftest::String;
+using cftest::Text;
+
+class PropertyList : public cftest::CLiveObjectsTest {};
+
+CRef<CFPropertyListRef> Parse(const std::string& xml, CFOptionFlags options = kCFPropertyListImmutable)
+{
+    return CRef<CFPropertyListRef>(CFPropertyListCreateWithData(nullptr, Data(xml), options, nullptr, nullptr));
+}
+
+std::string Write(CFPropertyListRef list)
+{
+    CRef<CFDataRef> data(CFPropertyListCreateData(nullptr, list, kCFPropertyListXMLFormat_v1_0, 0, nullptr));
+    return data.Get() != nullptr ? cftest::Bytes(data) : "<null>";
+}
+
+std::string Wrap(const std::string& body)
+{
+    return cftest::PropertyListXml(body);
+}
+
+// Arrays nested depth deep around one string.
+std::string Nested(int depth)
+{
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += "<array>";
+        close += "</array>";
+    }
+    return Wrap(open + "<string>x</string>" + close);
+}
+
+CRef<CFMutableDictionaryRef> NewDictionary()
+{
+    return CRef<CFMutableDictionaryRef>(
+        CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+}
+
+TEST_F(PropertyList, EveryKindOfValueRoundTrips)
+{
+    CRef<CFMutableDictionaryRef> root = NewDictionary();
+    const int64_t negative = -5, large = INT64_C(1) << 40;
+    const double tenth = 0.1, huge = 1e300;
+    const UInt8 bytes[] = {0, 1, 2, 255};
+    CFDictionarySetValue(root, CFSTR("text"), String("a < b & \"c\" 'd' \xC3\xA9 \xF0\x9F\x8E\xB5"));
+    CFDictionarySetValue(root, CFSTR("negative"), CRef<CFNumberRef>(CFNumberCreate(nullptr, kCFNumberSInt64Type, &negative)));
+    CFDictionarySetValue(root, CFSTR("large"), CRef<CFNumberRef>(CFNumberCreate(nullptr, kCFNumberSInt64Type, &large)));
+    CFDictionarySetValue(root, CFSTR("tenth"), CRef<CFNumberRef>(CFNumberCreate(nullptr, kCFNumberFloat64Type, &tenth)));
+    CFDictionarySetValue(root, CFSTR("huge"), CRef<CFNumberRef>(CFNumberCreate(nullptr, kCFNumberFloat64Type, &huge)));
+    CFDictionarySetValue(root, CFSTR("true"), kCFBooleanTrue);
+    CFDictionarySetValue(root, CFSTR("false"), kCFBooleanFalse);
+    CFDictionarySetValue(root, CFSTR("data"), CRef<CFDataRef>(CFDataCreate(nullptr, bytes, 4)));
+    CFDictionarySetValue(root, CFSTR("empty"), String(""));
+    CRef<CFMutableArrayRef> list(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+    CFArrayAppendValue(list, NewDictionary());
+    CFArrayAppendValue(list, CRef<CFArrayRef>(CFArrayCreate(nullptr, nullptr, 0, &kCFTypeArrayCallBacks)));
+    CFDictionarySetValue(root, CFSTR("list"), list);
+
+    const std::string xml = Write(root);
+    CFPropertyListFormat format = 0;
+    CRef<CFPropertyListRef> back(
+        CFPropertyListCreateWithData(nullptr, Data(xml), kCFPropertyListImmutable, &format, nullptr));
+    ASSERT_NE(back.Get(), nullptr) << xml;
+    EXPECT_EQ(format, kCFPropertyListXMLFormat_v1_0);
+    EXPECT_TRUE(CFEqual(back, root)) << xml;
+    // Keys are written in order, so the same list always gives the same file.
+    EXPECT_EQ(Write(back), xml);
+    EXPECT_LT(xml.find("<key>data</key>"), xml.find("<key>empty</key>"));
+}
+
+TEST_F(PropertyList, MutabilityFollowsTheOption)
+{
+    const std::string xml = Wrap("<dict><key>a</key><array><data>AAE=</data></array></dict>");
+    for (CFOptionFlags option : {kCFPropertyListImmutable, kCFPropertyListMutableContainers,
+                                 kCFPropertyListMutableContainersAndLeaves}) {
+        CRef<CFPropertyListRef> list = Parse(xml, option);
+        ASSERT_NE(list.Get(), nullptr);
+        auto dictionary = static_cast<CFMutableDictionaryRef>(const_cast<void*>(list.Get()));
+        auto array = static_cast<CFMutableArrayRef>(const_cast<void*>(CFDictionaryGetValue(dictionary, CFSTR("a"))));
+        auto data = static_cast<CFMutableDataRef>(const_cast<void*>(CFArrayGetValueAtIndex(array, 0)));
+        CFDictionarySetValue(dictionary, CFSTR("b"), kCFBooleanTrue);
+        CFArrayAppendValue(array, kCFBooleanTrue);
+        const UInt8 more = 2;
+        CFDataAppendBytes(data, &more, 1);
+        const bool containers = option != kCFPropertyListImmutable;
+        EXPECT_EQ(CFDictionaryGetCount(dictionary), containers ? 2 : 1) << option;
+        EXPECT_EQ(CFArrayGetCount(array), containers ? 2 : 1) << option;
+        EXPECT_EQ(CFDataGetLength(data), option == kCFPropertyListMutableContainersAndLeaves ? 3 : 2) << option;
+    }
+}
+
+TEST_F(PropertyList, OnlyPropertyListValuesAreWritten)
+{
+    CRef<CFURLRef> url = cftest::FileURL("/tmp", true);
+    CRef<CFMutableArrayRef> withURL(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+    CFArrayAppendValue(withURL, url);
+    CRef<CFMutableDictionaryRef> numberKey = NewDictionary();
+    const int32_t one = 1;
+    CFDictionarySetValue(numberKey, CRef<CFNumberRef>(CFNumberCreate(nullptr, kCFNumberIntType, &one)), CFSTR("x"));
+    const UInt8 withNul[] = {'a', 0, 'b'};
+    CRef<CFStringRef> nul(CFStringCreateWithBytes(nullptr, withNul, 3, kCFStringEncodingUTF8, false));
+    CRef<CFMutableArrayRef> plain(CFArrayCreateMutable(nullptr, 0, nullptr));
+    CFArrayAppendValue(plain, CFSTR("plain pointer"));
+
+    for (CFPropertyListRef value : {static_cast<CFTypeRef>(url.Get()), static_cast<CFTypeRef>(withURL.Get()),
+                                    static_cast<CFTypeRef>(numberKey.Get()), static_cast<CFTypeRef>(nul.Get()),
+                                    static_cast<CFTypeRef>(plain.Get())}) {
+        EXPECT_EQ(Write(value), "<null>");
+        EXPECT_FALSE(CFPropertyListIsValid(value, kCFPropertyListXMLFormat_v1_0));
+    }
+    EXPECT_EQ(CFPropertyListCreateData(nullptr, CFSTR("x"), kCFPropertyListBinaryFormat_v1_0, 0, nullptr), nullptr);
+}
+
+TEST_F(PropertyList, NestingUpToTheLimitReadsAndDeeperIsRefused)
+{
+    EXPECT_NE(Parse(Nested(kQuellixPropertyListMaxNesting)).Get(), nullptr);
+    EXPECT_EQ(Parse(Nested(kQuellixPropertyListMaxNesting + 1)).Get(), nullptr);
+    // Fifty thousand levels, well within the size limit, never reach the parser.
+    const std::string deep = Nested(50000);
+    ASSERT_LT(deep.size(), static_cast<size_t>(kQuellixPropertyListMaxBytes));
+    EXPECT_EQ(Parse(deep).Get(), nullptr);
+
+    // What reads can be written again, and nothing deeper is written.
+    CRef<CFPropertyListRef> deepest = Parse(Nested(kQuellixPropertyListMaxNesting));
+    EXPECT_NE(Write(deepest), "<null>");
+    CRef<CFMutableArrayRef> deeper(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+    CFArrayAppendValue(deeper, deepest);
+    EXPECT_EQ(Write(deeper), "<null>");
+}
+
+TEST_F(PropertyList, NestingHiddenInMarkupIsStillCounted)
+{
+    const std::string deep = Nested(kQuellixPropertyListMaxNesting + 1);
+    const std::string open = deep.substr(0, deep.find("<string>"));
+    const std::string close = deep.substr(deep.find("</string>") + 9);
+    struct {
+        const char* name;
+        std::string xml;
+    } cases[] = {
+        // Closing tags inside a comment or CDATA section close nothing.
+        {"comment", open + "<!-- </array></array></array> --><string>x</string>" + close},
+        {"CDATA", open + "<string><![CDATA[</array></array>]]></string>" + close},
+        {"quoted '>'", open + "<string a=\">\">x</string>" + close},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Parse(c.xml).Get(), nullptr) << c.name;
+}
+
+TEST_F(PropertyList, DataBeyondTheSizeLimitIsRefused)
+{
+    const std::string empty = Wrap("<string></string>");
+    const std::string filler(static_cast<size_t>(kQuellixPropertyListMaxBytes) - empty.size(), 'x');
+    const std::string atLimit = Wrap("<string>" + filler + "</string>");
+    ASSERT_EQ(atLimit.size(), static_cast<size_t>(kQuellixPropertyListMaxBytes));
+    CRef<CFPropertyListRef> fits = Parse(atLimit);
+    EXPECT_EQ(CFStringGetLength(static_cast<CFStringRef>(fits.Get())), static_cast<CFIndex>(filler.size()));
+    EXPECT_EQ(Parse(Wrap("<string>" + filler + "x</string>")).Get(), nullptr);
+}
+
+TEST_F(PropertyList, EveryTruncationGivesNullOrAValue)
+{
+    const std::string xml = Wrap(
+        "<dict><key>Knobs Drag Vertical</key><string>yes</string><key>list</key>"
+        "<array><integer>-3</integer><real>0.5</real><true/><data>AAE=</data></array></dict>");
+    ASSERT_NE(Parse(xml).Get(), nullptr);
+    for (size_t length = 0; length < xml.size(); ++length) {
+        CRef<CFPropertyListRef> list = Parse(xml.substr(0, length));
+        // Only a cut after the closing </dict> can still read.
+        if (list.Get() != nullptr) {
+            EXPECT_GE(length, xml.find("</dict>") + 7) << length;
+        }
+    }
+}
+
+TEST_F(PropertyList, MalformedAndForeignDataGiveNull)
+{
+    struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"text", "Knobs Drag Vertical = yes"},
+        {"binary form", std::string("bplist00\xd1\x01\x02", 11)},
+        {"unclosed element", Wrap("<array><string>x</string>")},
+        {"crossed elements", Wrap("<array><string>x</array></string>")},
+        {"stray closing tag", "</plist><plist><string>x</string></plist>"},
+        {"unterminated comment", Wrap("<!-- <string>x</string>")},
+        {"internal subset", "<!DOCTYPE plist [<!ENTITY a \"b\">]>" + Wrap("<string>x</string>")},
+        {"date", Wrap("<date>2024-01-01T00:00:00Z</date>")},
+        {"date inside", Wrap("<array><date>2024-01-01T00:00:00Z</date></array>")},
+        {"broken UTF-8", Wrap("<string>\xC0\xAF</string>")},
+        {"broken UTF-8 key", Wrap("<dict><key>\xFF</key><string>x</string></dict>")},
+        {"NUL in a string", Wrap(std::string("<string>yes\0</string>", 21))},
+        {"NUL in a key", Wrap(std::string("<dict><key>\0a</key><string>x</string></dict>", 44))},
+        {"empty plist", "<plist/>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Parse(c.bytes).Get(), nullptr) << c.name;
+    EXPECT_EQ(CFPropertyListCreateWithData(nullptr, nullptr, 0, nullptr, nullptr), nullptr);
+}
+
+TEST_F(PropertyList, AnyRootTypeReadsForTheCallerToCheck)
+{
+    CRef<CFPropertyListRef> array = Parse(Wrap("<array><string>300.html</string></array>"));
+    EXPECT_EQ(CFGetTypeID(array), CFArrayGetTypeID());
+    CRef<CFPropertyListRef> text = Parse(Wrap("<string>yes</string>"));
+    EXPECT_EQ(Text(text), "yes");
+}
+
+TEST_F(PropertyList, TheOlderCallsSayWhyAndTheReasonIsReleased)
+{
+    CFStringRef why = nullptr;
+    CRef<CFPropertyListRef> bad(CFPropertyListCreateFromXMLData(nullptr, Data(Nested(100)), 0, &why));
+    EXPECT_EQ(bad.Get(), nullptr);
+    EXPECT_NE(Text(why).find("nested deeper"), std::string::npos) << Text(why);
+    CFRelease(why);
+
+    CRef<CFPropertyListRef> good(CFPropertyListCreateFromXMLData(nullptr, Data(Wrap("<true/>")), 0, &why));
+    EXPECT_EQ(good.Get(), kCFBooleanTrue);
+    EXPECT_EQ(why, nullptr);
+    CRef<CFDataRef> xml(CFPropertyListCreateXMLData(nullptr, good));
+    EXPECT_NE(cftest::Bytes(xml).find("<true/>"), std::string::npos);
+}
+
+}  // namespace
