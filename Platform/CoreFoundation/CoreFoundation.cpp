@@ -64,6 +64,14 @@ CFStringRef __CFStringMakeConstantString(const char* text)
     return string.get();
 }
 
+CFTypeRef CFRetain(CFTypeRef object)
+{
+    __CFType* type = const_cast<__CFType*>(static_cast<const __CFType*>(object));
+    if (type != nullptr && type->m_lRefs >= 0)
+        ++type->m_lRefs;
+    return object;
+}
+
 void CFRelease(CFTypeRef object)
 {
     __CFType* type = const_cast<__CFType*>(static_cast<const __CFType*>(object));

@@ -25,6 +25,9 @@ enum : CFStringEncoding { kCFStringEncodingUTF8 = 0x08000100 };
 CFStringRef __CFStringMakeConstantString(const char* text);
 #define CFSTR(text) __CFStringMakeConstantString("" text)
 
+// Counts one more owner of an object and returns it; constants and null are
+// returned as they are.
+CFTypeRef CFRetain(CFTypeRef object);
 void CFRelease(CFTypeRef object);
 
 // Copies the string and a NUL into buffer; false when it does not fit.
