@@ -1,14 +1,9 @@
-// SuitePlugin without an editor: no bridge and no view are made, so the
-// process gives the library no plug-in view and the host shows its own
-// controls. The editor's build replaces this file.
+// SuitePlugin without an editor: no bridge is made, so the process gives the
+// library no plug-in view and the host shows its own controls. The editor's
+// build replaces this file.
 #include "editorbridge.h"
 
 ICustomUI* CreateCustomUI(INoUIProcess*, CEffect*)
-{
-    return nullptr;
-}
-
-CCustomView* NewNoUIView()
 {
     return nullptr;
 }

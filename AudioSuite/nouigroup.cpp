@@ -5,12 +5,12 @@
 #include <new>
 #include <vector>
 
-#include "editorbridge.h"
 #include "effectfactories.h"
 #include "effecttype.h"
 #include "filterwrap.h"
 #include "fourcc.h"
 #include "nouiprocessas.h"
+#include "nouiview.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include "editorbridge.h"
 #include "effectshell.h"
-#include "nouiview.h"
 
 FakeEditorState g_FakeEditor;
 
@@ -93,6 +92,8 @@ void CFakeCustomUI::Draw(int16_t left, int16_t top, int16_t right, int16_t botto
 
 void CFakeCustomUI::GetRect(int16_t* left, int16_t* top, int16_t* right, int16_t* bottom)
 {
+    if (g_FakeEditor.rectThrows)
+        throw std::runtime_error("no rectangle");
     *left = g_FakeEditor.rect[0];
     *top = g_FakeEditor.rect[1];
     *right = g_FakeEditor.rect[2];
@@ -120,33 +121,4 @@ ICustomUI* CreateCustomUI(INoUIProcess* owner, CEffect* shell)
 {
     g_FakeEditor.shell = shell;
     return g_FakeEditor.makeCustomUI ? new CFakeCustomUI(owner, shell) : nullptr;
-}
-
-// Stand-in definitions of the editor bridge's view: it records what
-// reaches it.
-CNoUIView::CNoUIView() : m_pCustomUI(nullptr) {}
-
-CNoUIView::~CNoUIView() {}
-
-void CNoUIView::SetCustomUI(ICustomUI* customUI)
-{
-    m_pCustomUI = customUI;
-    Log("view SetCustomUI ", customUI != nullptr ? "ui" : "null");
-}
-
-void CNoUIView::DrawContents(Rect* area)
-{
-    Log("view DrawContents ", area->left, " ", area->top, " ", area->right, " ", area->bottom);
-}
-
-void CNoUIView::MouseDown(EventRecord* event)
-{
-    Log("view MouseDown ", event->where.h, " ", event->where.v);
-}
-
-CCustomView* NewNoUIView()
-{
-    if (g_FakeEditor.viewThrows)
-        throw std::runtime_error("no view");
-    return new CNoUIView;
 }

@@ -1,8 +1,7 @@
 // A recording editor bridge in place of the editor's own, linked into the
 // AudioSuite tests: CreateCustomUI makes a CFakeCustomUI whose editor
 // attaches itself to the shell, as the real editor does, and detaches when
-// destroyed; NewNoUIView makes a CNoUIView that records what reaches it.
-// Every call is logged as one line in g_FakeEditor.log.
+// destroyed. Every call is logged as one line in g_FakeEditor.log.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +16,7 @@ class CEffect;
 
 struct FakeEditorState {
     bool makeCustomUI = true;  // false: the build has no editor
-    bool viewThrows = false;   // NewNoUIView throws
+    bool rectThrows = false;   // GetRect throws
     int16_t rect[4] = {0, 0, 204, 130};  // left, top, right, bottom given by GetRect
     std::vector<std::string> log;
     int32_t liveCustomUIs = 0;

@@ -3,6 +3,8 @@
 // view fails.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "customview.h"
 #include "effectshell.h"
 #include "nouiview.h"
@@ -44,43 +46,71 @@ TEST_F(PlugInView, AWindowBuildsTheViewAndOpensTheEditor)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetFrame().right, 204);
     EXPECT_EQ(view->GetFrame().bottom, 130);
-    EXPECT_EQ(g_FakeEditor.Take(), (std::vector<std::string>{"view SetCustomUI ui", "ui Open 0x1234"}));
+    EXPECT_EQ(g_FakeEditor.Take(), std::vector<std::string>{"ui Open 0x1234"});
 
+    // The CNoUIView inside forwards drawing and clicks to the bridge.
     Rect area = {50, 10, 120, 100};
+    ::testing::internal::CaptureStdout();
     m_pProcess->DrawView(&area);
-    Point click = {100, 30};
-    m_pProcess->ClickView(click);
-    EXPECT_EQ(g_FakeEditor.Take(), (std::vector<std::string>{"view DrawContents 10 50 100 120", "view MouseDown 30 100"}));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "CNoUIView::DrawContents\n");
+    m_pProcess->ClickView(Point{100, 30});
+    EXPECT_EQ(g_FakeEditor.Take(), (std::vector<std::string>{"ui Draw 10 50 100 120", "ui Mouse 30 20"}));
 
     m_pProcess->SetViewPort(nullptr);
     EXPECT_EQ(g_FakeEditor.Take(), std::vector<std::string>{"ui Close"});
     EXPECT_FALSE(view->IsVisible());
     m_pProcess->SetViewPort(&m_Port);
     EXPECT_EQ(m_pProcess->GetPlugInView(), view);  // made once
+    EXPECT_TRUE(view->IsVisible());
     EXPECT_EQ(g_FakeEditor.Take(), std::vector<std::string>{"ui Open 0x1234"});
 }
 
-// A view that cannot be made takes the bridge (and its editor, which
-// detaches from the shell) with it: nothing dangles.
-TEST_F(PlugInView, AFailedViewLeavesNoBridgeBehind)
+CCustomView* NoView()
 {
-    g_FakeEditor.viewThrows = true;
-    m_pProcess->SetViewPort(&m_Port);
-    EXPECT_EQ(m_pProcess->GetPlugInView(), nullptr);
-    EXPECT_EQ(g_FakeEditor.liveCustomUIs, 0);
-    EXPECT_EQ(g_FakeEditor.shell->getEditor(), nullptr);
-    g_FakeEditor.Take();
-    // Control changes, idle and detaching reach no bridge or view.
-    m_pProcess->SetControlValue(2, 0);
-    m_pProcess->RunIdle();
-    m_pProcess->SetViewPort(nullptr);
-    EXPECT_TRUE(g_FakeEditor.Take().empty());
+    throw std::runtime_error("no view");
+}
 
-    // The next window tries again, and succeeds.
-    g_FakeEditor.viewThrows = false;
-    m_pProcess->SetViewPort(&m_Port);
-    EXPECT_NE(m_pProcess->GetPlugInView(), nullptr);
-    EXPECT_EQ(g_FakeEditor.liveCustomUIs, 1);
+// A view that cannot be made takes the bridge (and its editor, which
+// detaches from the shell) and the half-built view with it: nothing dangles,
+// and the next window tries again.
+TEST_F(PlugInView, AFailedViewLeavesNothingBehind)
+{
+    for (const char* failure : {"bridge", "view"}) {
+        SCOPED_TRACE(failure);
+        SetUp();
+        const bool bridgeFails = std::string(failure) == "bridge";
+        g_FakeEditor.rectThrows = bridgeFails;
+        if (!bridgeFails)
+            gThisGroup->RegisterViewClass("NoUIView", NoView);
+        m_pProcess->SetViewPort(&m_Port);
+        EXPECT_EQ(m_pProcess->GetPlugInView(), nullptr);
+        EXPECT_EQ(g_FakeEditor.liveCustomUIs, 0);
+        EXPECT_EQ(g_FakeEditor.shell->getEditor(), nullptr);
+        g_FakeEditor.Take();
+        // Control changes, idle and detaching reach no bridge or view.
+        m_pProcess->SetControlValue(2, 0);
+        m_pProcess->RunIdle();
+        m_pProcess->SetViewPort(nullptr);
+        EXPECT_TRUE(g_FakeEditor.Take().empty());
+
+        g_FakeEditor.rectThrows = false;
+        gThisGroup->RegisterViewClass("NoUIView", NewNoUIView);
+        m_pProcess->SetViewPort(&m_Port);
+        EXPECT_NE(m_pProcess->GetPlugInView(), nullptr);
+        EXPECT_EQ(g_FakeEditor.liveCustomUIs, 1);
+    }
+}
+
+TEST(NoUIView, WithoutABridgeItOnlyReportsDrawing)
+{
+    CNoUIView view;
+    Rect area = {0, 0, 10, 10};
+    ::testing::internal::CaptureStdout();
+    view.DrawContents(&area);
+    view.DrawContents(&area);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "CNoUIView::DrawContents\nCNoUIView::DrawContents\n");
+    EventRecord click = {};
+    view.MouseDown(&click);
 }
 
 // A build without an editor gives no bridge and no view; everything else
