@@ -319,14 +319,15 @@ TEST(Deliverables, OneCoreThreeFormatsGiveTheSameSamples)
 
 namespace {
 
-// Noise Thinner at strength 0 through the renderer: the input comes out
-// delayed by 1024 samples at every block size. The window pair's overlap-add
+// Noise Thinner at strength 0 through the renderer, as a VST file and as an
+// AudioSuite type: the input comes out delayed by 1024 samples at every block
+// size. The window pair's overlap-add
 // shapes it a little, so the delay is measured as the lag of the best
 // correlation.
 TEST(ThinnerRender, StrengthZeroDelaysTheInputBy1024SamplesAtEveryBlockSize)
 {
-    const std::string plugin = BuiltFile("ThinnerVst");
-    if (plugin.empty())
+    const std::string vst = BuiltFile("ThinnerVst");
+    if (vst.empty())
         GTEST_SKIP() << "ThinnerVst is not built";
     constexpr size_t kDelay = 1024;
     constexpr size_t kMaxLag = 2048;
@@ -344,38 +345,40 @@ TEST(ThinnerRender, StrengthZeroDelaysTheInputBy1024SamplesAtEveryBlockSize)
     std::string error;
     ASSERT_TRUE(WriteAudioFile(inPath, in, &error)) << error;
 
-    for (int block : {64, 500, 1024}) {
-        SCOPED_TRACE("block size " + std::to_string(block) + ", seed " + std::to_string(seed));
-        const std::string command = std::string(QUELLIX_RENDER) + " --param 0=0 --block " + std::to_string(block) +
-                                    " " + plugin + " " + inPath + " " + outPath;
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        CAudioFile out;
-        ASSERT_TRUE(ReadAudioFile(outPath, &out, &error)) << error;
-        ASSERT_EQ(out.m_Samples.size(), in.m_Samples.size());
+    for (const std::string& plugin : {vst, std::string(SUITE_PLUGIN_BUNDLE) + ":twnt"}) {
+        for (int block : {64, 500, 1024}) {
+            SCOPED_TRACE(plugin + ", block size " + std::to_string(block) + ", seed " + std::to_string(seed));
+            const std::string command = std::string(QUELLIX_RENDER) + " --param 0=0 --block " + std::to_string(block) +
+                                        " " + plugin + " " + inPath + " " + outPath;
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            CAudioFile out;
+            ASSERT_TRUE(ReadAudioFile(outPath, &out, &error)) << error;
+            ASSERT_EQ(out.m_Samples.size(), in.m_Samples.size());
 
-        for (size_t channel = 0; channel < 2; ++channel) {
-            // Normalised correlation of output and input at each lag.
-            auto correlation = [&](size_t lag) {
-                double xy = 0.0, xx = 0.0, yy = 0.0;
-                for (size_t f = kMaxLag; f < kFrames; ++f) {
-                    const double x = in.m_Samples[2 * (f - lag) + channel], y = out.m_Samples[2 * f + channel];
-                    xy += x * y;
-                    xx += x * x;
-                    yy += y * y;
+            for (size_t channel = 0; channel < 2; ++channel) {
+                // Normalised correlation of output and input at each lag.
+                auto correlation = [&](size_t lag) {
+                    double xy = 0.0, xx = 0.0, yy = 0.0;
+                    for (size_t f = kMaxLag; f < kFrames; ++f) {
+                        const double x = in.m_Samples[2 * (f - lag) + channel], y = out.m_Samples[2 * f + channel];
+                        xy += x * y;
+                        xx += x * x;
+                        yy += y * y;
+                    }
+                    return xy / std::sqrt(xx * yy);
+                };
+                size_t best = 0;
+                double bestValue = correlation(0);
+                for (size_t lag = 1; lag <= kMaxLag; ++lag) {
+                    const double value = correlation(lag);
+                    if (value > bestValue) {
+                        best = lag;
+                        bestValue = value;
+                    }
                 }
-                return xy / std::sqrt(xx * yy);
-            };
-            size_t best = 0;
-            double bestValue = correlation(0);
-            for (size_t lag = 1; lag <= kMaxLag; ++lag) {
-                const double value = correlation(lag);
-                if (value > bestValue) {
-                    best = lag;
-                    bestValue = value;
-                }
+                EXPECT_EQ(best, kDelay) << "channel " << channel;
+                EXPECT_GT(correlation(kDelay), kMinCorrelation) << "channel " << channel;
             }
-            EXPECT_EQ(best, kDelay) << "channel " << channel;
-            EXPECT_GT(correlation(kDelay), kMinCorrelation) << "channel " << channel;
         }
     }
 }
