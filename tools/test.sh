@@ -22,5 +22,5 @@ configure_and_build asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLIX_SANITIZE=ad
 ctest --test-dir build/asan --output-on-failure -j "$(nproc)"
 
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-BUILD_TARGETS="CommonTests ValidatorTests" configure_and_build tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLIX_SANITIZE=thread
+BUILD_TARGETS="CommonTests ValidatorTests AudioSuiteTests" configure_and_build tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLIX_SANITIZE=thread
 ctest --test-dir build/tsan --output-on-failure -j "$(nproc)" -R 'Threads|Concurren|ExcludeEachOther|Multiprocessing'
