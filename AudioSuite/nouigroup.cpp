@@ -1,6 +1,5 @@
 #include "nouigroup.h"
 
-#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>

@@ -63,16 +63,30 @@ TEST(HostControls, GleamParametersDefaultToItsFirstPreset)
                               {"3djp", "TW0005", static_cast<double>(0.112f)}});
 }
 
-// The shell's start values, then the library's channels and rate and 512
-// frames, with no reset after.
+CEffectProcess* NewCountingThinnerProcess()
+{
+    return new CNoUIProcessAS(new CCountingThinner);
+}
+
+// The shell's start values and one reset, then the library's channels and
+// rate and 512 frames, with no reset after.
 TEST(HostControls, SetUpGivesTheEffectTheLibrarysConditions)
 {
-    auto process = MakeProcess(NewGleamProcess, 1, 48000);
-    CFilterWrap* effect = process->GetEffect();
-    EXPECT_EQ(effect->m_dwChannels, 1u);
-    EXPECT_EQ(effect->m_dwSampleRate, 48000u);
-    EXPECT_EQ(effect->m_dwBlockSize, 512u);
-    EXPECT_EQ(effect->m_lPreset, 0);
+    auto process = MakeProcess(NewCountingThinnerProcess, 1, 48000);
+    auto& effect = static_cast<CCountingThinner&>(*process->GetEffect());
+    EXPECT_EQ(effect.m_lResets, 1);
+    EXPECT_EQ(effect.m_Rates, (std::vector<uint32_t>{44100, 48000}));
+    EXPECT_EQ(effect.m_dwChannels, 1u);
+    EXPECT_EQ(effect.m_dwSampleRate, 48000u);
+    EXPECT_EQ(effect.m_dwBlockSize, 512u);
+    EXPECT_EQ(effect.m_lPreset, 0);
+}
+
+// Before NewMachOPlugIn and after CloseMachOPlugIn there is no group.
+TEST(HostControls, NoGroupNoCalls)
+{
+    EXPECT_EQ(gThisGroup, nullptr);
+    EXPECT_EQ(DigiPlugInDispatch(kDigiCountTypes, nullptr, 0, 0, nullptr), kDigiErrNoGroup);
 }
 
 class ControlRoads : public ::testing::Test {

@@ -1,12 +1,9 @@
 #include "suitehost.h"
 
 #include <dlfcn.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstring>
 #include <mutex>
 #include <set>
 
