@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "vectorfloat.h"
+#include "vectorpath.h"
 
 float SpectralGainReference(float m, float p)
 {
@@ -90,75 +91,79 @@ inline bool AllLanes(V4i mask)
 
 }  // namespace
 
-TW_VECTOR_CLONES void SpectralGains(const float* pMagnitudes, float* pGains, int32_t lCount, float p)
+void SpectralGains(const float* pMagnitudes, float* pGains, int32_t lCount, float p)
 {
-    const bool fast = FastExponent(p);
-    const double pd = static_cast<double>(p);
-    int32_t k = 0;
-    for (; fast && k + 4 <= lCount; k += 4) {
-        V4i normal;
-        StoreV4f(pGains + k, FastGains(LoadV4f(pMagnitudes + k), pd, pd - 1.0, normal));
-    }
-    // The rest, and every magnitude the fast form does not take, by the plain
-    // formula.
-    for (int32_t i = 0; i < lCount; ++i) {
-        const float m = pMagnitudes[i];
-        if (i < k && m >= FLT_MIN && m <= FLT_MAX)
-            continue;
-        pGains[i] = m == 0.f ? 0.f : SpectralGainReference(m, p);
-    }
+    RunVectorPath([&]() TW_VECTOR_BODY {
+        const bool fast = FastExponent(p);
+        const double pd = static_cast<double>(p);
+        int32_t k = 0;
+        for (; fast && k + 4 <= lCount; k += 4) {
+            V4i normal;
+            StoreV4f(pGains + k, FastGains(LoadV4f(pMagnitudes + k), pd, pd - 1.0, normal));
+        }
+        // The rest, and every magnitude the fast form does not take, by the plain
+        // formula.
+        for (int32_t i = 0; i < lCount; ++i) {
+            const float m = pMagnitudes[i];
+            if (i < k && m >= FLT_MIN && m <= FLT_MAX)
+                continue;
+            pGains[i] = m == 0.f ? 0.f : SpectralGainReference(m, p);
+        }
+    });
 }
 
-TW_VECTOR_CLONES void ApplySpectralGain(float* pSpectrum, int32_t lPairs, float fScale, float p)
+void ApplySpectralGain(float* pSpectrum, int32_t lPairs, float fScale, float p)
 {
-    constexpr int32_t kChunk = 64;  // pairs per pass
-    float magnitude[kChunk];
-    const bool fast = FastExponent(p);
-    const double pd = static_cast<double>(p);
+    RunVectorPath([&]() TW_VECTOR_BODY {
+        constexpr int32_t kChunk = 64;  // pairs per pass
+        float magnitude[kChunk];
+        const bool fast = FastExponent(p);
+        const double pd = static_cast<double>(p);
 
-    for (int32_t start = 0; start < lPairs; start += kChunk) {
-        const int32_t count = lPairs - start < kChunk ? lPairs - start : kChunk;
-        float* pair = pSpectrum + 2 * start;
-        // m = hypot in double, rounded to float, times N. re² and im² are
-        // exact in double, so the sum and the root round once each.
-        for (int32_t k = 0; k < count; ++k) {
-            const double re = pair[2 * k], im = pair[2 * k + 1];
-            magnitude[k] = static_cast<float>(std::sqrt(re * re + im * im)) * fScale;
-        }
+        for (int32_t start = 0; start < lPairs; start += kChunk) {
+            const int32_t count = lPairs - start < kChunk ? lPairs - start : kChunk;
+            float* pair = pSpectrum + 2 * start;
+            // m = hypot in double, rounded to float, times N. re² and im² are
+            // exact in double, so the sum and the root round once each.
+            for (int32_t k = 0; k < count; ++k) {
+                const double re = pair[2 * k], im = pair[2 * k + 1];
+                magnitude[k] = static_cast<float>(std::sqrt(re * re + im * im)) * fScale;
+            }
 
-        // Gains of the whole chunk, then the few magnitudes the fast form
-        // does not take, then the products.
-        alignas(16) float gain[kChunk];
-        int32_t k = 0;
-        V4i normal = {-1, -1, -1, -1};
-        for (; fast && k + 4 <= count; k += 4) {
-            V4i lanes;
-            StoreV4f(gain + k, FastGains(LoadV4f(magnitude + k), pd, pd - 1.0, lanes));
-            normal &= lanes;
-        }
-        const bool special = k < count || !AllLanes(normal);
-        for (int32_t i = 0; special && i < count; ++i) {
-            const float m = magnitude[i];
-            if (i >= k || !(m >= FLT_MIN && m <= FLT_MAX))
-                gain[i] = SpectralGainReference(m, p);
-        }
-        for (k = 0; k + 4 <= count; k += 4) {
-            const V4f g = LoadV4f(gain + k);
-            float* values = pair + 2 * k;
-            StoreV4f(values, LoadV4f(values) * InterleaveLow(g, g));
-            StoreV4f(values + 4, LoadV4f(values + 4) * InterleaveHigh(g, g));
-        }
-        for (; k < count; ++k) {
-            pair[2 * k] *= gain[k];
-            pair[2 * k + 1] *= gain[k];
-        }
-        // A silent pair becomes exactly 0, whatever the signs of its zeros
-        // (its gain above is not a number).
-        for (k = 0; special && k < count; ++k) {
-            if (magnitude[k] == 0.f) {
-                pair[2 * k] = 0.f;
-                pair[2 * k + 1] = 0.f;
+            // Gains of the whole chunk, then the few magnitudes the fast form
+            // does not take, then the products.
+            alignas(16) float gain[kChunk];
+            int32_t k = 0;
+            V4i normal = {-1, -1, -1, -1};
+            for (; fast && k + 4 <= count; k += 4) {
+                V4i lanes;
+                StoreV4f(gain + k, FastGains(LoadV4f(magnitude + k), pd, pd - 1.0, lanes));
+                normal &= lanes;
+            }
+            const bool special = k < count || !AllLanes(normal);
+            for (int32_t i = 0; special && i < count; ++i) {
+                const float m = magnitude[i];
+                if (i >= k || !(m >= FLT_MIN && m <= FLT_MAX))
+                    gain[i] = SpectralGainReference(m, p);
+            }
+            for (k = 0; k + 4 <= count; k += 4) {
+                const V4f g = LoadV4f(gain + k);
+                float* values = pair + 2 * k;
+                StoreV4f(values, LoadV4f(values) * InterleaveLow(g, g));
+                StoreV4f(values + 4, LoadV4f(values + 4) * InterleaveHigh(g, g));
+            }
+            for (; k < count; ++k) {
+                pair[2 * k] *= gain[k];
+                pair[2 * k + 1] *= gain[k];
+            }
+            // A silent pair becomes exactly 0, whatever the signs of its zeros
+            // (its gain above is not a number).
+            for (k = 0; special && k < count; ++k) {
+                if (magnitude[k] == 0.f) {
+                    pair[2 * k] = 0.f;
+                    pair[2 * k + 1] = 0.f;
+                }
             }
         }
-    }
+    });
 }

@@ -8,7 +8,7 @@
 #include "magnitudelaw.h"
 #include "textformat.h"
 #include "twassert.h"
-#include "vectorfloat.h"
+#include "vectorpath.h"
 
 CNoiseReduction::CNoiseReduction()
     : m_lLog2FFTSize(0),
@@ -94,6 +94,12 @@ int32_t CNoiseReduction::SetBlockSize(uint32_t samples)
     CFilter::SetBlockSize(samples);
     Init(9, 2, 2, 2);
     return 1;
+}
+
+uint32_t CNoiseReduction::GetLatency()
+{
+    CRegionLock lock(m_Region);
+    return static_cast<uint32_t>(m_lWindowSize);
 }
 
 void CNoiseReduction::Finish()
@@ -195,32 +201,36 @@ int32_t CNoiseReduction::Reset()
     return 1;
 }
 
-TW_VECTOR_CLONES void CNoiseReduction::FoldInput(const float* pFrame)
+void CNoiseReduction::FoldInput(const float* pFrame)
 {
-    const int32_t n = m_lFFTSize;
-    float* __restrict buffer = m_pFFTBuffer;
-    const float* __restrict window = m_pAnalysisWindow;
-    if (m_lWindowSize == 2 * n) {
-        // The usual window of two transform lengths, in one sweep; the same
-        // sums, in the same order, as clearing and adding.
-        for (int32_t i = 0; i < n; ++i)
-            buffer[i] = (0.f + pFrame[i] * window[i]) + pFrame[n + i] * window[n + i];
-        return;
-    }
-    std::memset(buffer, 0, sizeof(float) * n);
-    for (int32_t base = 0; base < m_lWindowSize; base += n)
-        for (int32_t i = 0; i < n; ++i)
-            buffer[i] += pFrame[base + i] * window[base + i];
+    RunVectorPath([&]() TW_VECTOR_BODY {
+        const int32_t n = m_lFFTSize;
+        float* __restrict buffer = m_pFFTBuffer;
+        const float* __restrict window = m_pAnalysisWindow;
+        if (m_lWindowSize == 2 * n) {
+            // The usual window of two transform lengths, in one sweep; the same
+            // sums, in the same order, as clearing and adding.
+            for (int32_t i = 0; i < n; ++i)
+                buffer[i] = (0.f + pFrame[i] * window[i]) + pFrame[n + i] * window[n + i];
+            return;
+        }
+        std::memset(buffer, 0, sizeof(float) * n);
+        for (int32_t base = 0; base < m_lWindowSize; base += n)
+            for (int32_t i = 0; i < n; ++i)
+                buffer[i] += pFrame[base + i] * window[base + i];
+    });
 }
 
-TW_VECTOR_CLONES void CNoiseReduction::UnfoldOutput(float* pDest)
+void CNoiseReduction::UnfoldOutput(float* pDest)
 {
-    const int32_t n = m_lFFTSize;
-    const float* __restrict buffer = m_pFFTBuffer;
-    const float* __restrict window = m_pSynthesisWindow;
-    for (int32_t base = 0; base < m_lWindowSize; base += n)
-        for (int32_t i = 0; i < n; ++i)
-            pDest[base + i] += buffer[i] * window[base + i];
+    RunVectorPath([&]() TW_VECTOR_BODY {
+        const int32_t n = m_lFFTSize;
+        const float* __restrict buffer = m_pFFTBuffer;
+        const float* __restrict window = m_pSynthesisWindow;
+        for (int32_t base = 0; base < m_lWindowSize; base += n)
+            for (int32_t i = 0; i < n; ++i)
+                pDest[base + i] += buffer[i] * window[base + i];
+    });
 }
 
 bool CNoiseReduction::ProcessBlock(float** in, float** out, uint32_t samples, bool add)

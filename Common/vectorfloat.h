@@ -9,19 +9,6 @@
 typedef float V4f __attribute__((vector_size(16)));
 typedef int32_t V4i __attribute__((vector_size(16)));
 
-// On x86-64 ELF targets a function marked TW_VECTOR_CLONES is also built for
-// AVX2 and the loader picks the version the processor runs. Both perform the
-// same IEEE operations in the same order (no fused multiply-add:
-// -ffp-contract=off), so they give the same floats. Not under
-// ThreadSanitizer: the loader runs the clones' resolver before the sanitizer's
-// runtime is set up, and the instrumented resolver crashes the program.
-#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__) && \
-    !defined(__SANITIZE_THREAD__)
-#define TW_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define TW_VECTOR_CLONES
-#endif
-
 #if defined(__clang__)
 #define TW_SHUFFLE(a, b, i0, i1, i2, i3) __builtin_shufflevector(a, b, i0, i1, i2, i3)
 #else

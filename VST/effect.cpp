@@ -11,15 +11,6 @@ constexpr int32_t kStereo = 2;
 
 }  // namespace
 
-uint32_t RateToHertz(float rate)
-{
-    if (!(rate > 0.f))
-        return 0;
-    if (rate >= 4294967296.f)
-        return 4294967295u;
-    return static_cast<uint32_t>(rate);
-}
-
 CEffect::CEffect(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, 0, 0), m_Effect(), m_pDepot(nullptr), m_pNotify(nullptr)
 {
@@ -44,6 +35,9 @@ CEffect::CEffect(audioMasterCallback audioMaster)
     hasVu(true);
     canProcessReplacing(true);
     setUniqueID(m_Effect.m_lUniqueID);
+    // Hosts that compensate plug-in delay read this once, with the record;
+    // the effect's delay is fixed by its chain, whatever its settings.
+    setInitialDelay(static_cast<int32_t>(m_Effect.GetLatency()));
 
     // The start values until the host sends its own; the effect keeps its
     // default of two channels.

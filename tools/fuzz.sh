@@ -19,10 +19,12 @@ rm -rf "$artifacts"
 mkdir -p "$artifacts"
 
 run_one() {
-  local fuzzer=$1 corpus=$2 name
+  local fuzzer=$1 corpus=$2 name options=()
   name=$(basename "$fuzzer")
   mkdir -p "$scratch/$name"
-  if "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  # A dictionary of the format's words, when the target has one.
+  [[ -f tests/Fuzz/$name.dict ]] && options+=(-dict="tests/Fuzz/$name.dict")
+  if "$fuzzer" "${options[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$artifacts/$name-" "$scratch/$name" "$corpus" >"$scratch/$name.log" 2>&1; then
     echo "fuzz $name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$scratch/$name.log" | grep -o '[0-9]*$') runs, no failure"
   else

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs every test: an optimised build; the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer; the threaded tests under
-# ThreadSanitizer; and every fuzzer of outside input for 30 s (tools/fuzz.sh).
+# Builds and runs every test: an optimised build, whose suite runs twice, on
+# the vector build the processor selects and on the baseline one
+# (QUELLIX_VECTOR_PATH=default, Common/vectorpath.h); the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer; the tests labelled
+# `threads` (tests/CMakeLists.txt) under ThreadSanitizer; and every fuzzer of
+# outside input for 30 s (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -20,6 +23,8 @@ configure_and_build() {
 
 configure_and_build release -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir build/release --output-on-failure -j "$(nproc)"
+echo "== release, baseline vector build"
+QUELLIX_VECTOR_PATH=default ctest --test-dir build/release --output-on-failure -j "$(nproc)"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -27,7 +32,7 @@ configure_and_build asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLIX_SANITIZE=ad
 ctest --test-dir build/asan --output-on-failure -j "$(nproc)"
 
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-BUILD_TARGETS="CommonTests ValidatorTests" configure_and_build tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLIX_SANITIZE=thread
-ctest --test-dir build/tsan --output-on-failure -j "$(nproc)" -R 'Threads|Concurren|ExcludeEachOther|Multiprocessing'
+BUILD_TARGETS=QuellixThreadTests configure_and_build tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLIX_SANITIZE=thread
+ctest --test-dir build/tsan --output-on-failure -j "$(nproc)" -L threads
 
 tools/fuzz.sh 30

@@ -6,20 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "allocationcounter.h"
-#include "fourcc.h"
 #include "sinegain.h"
-#include "testsignals.h"
 
 namespace {
 
 constexpr double kTapTol = 1e-5;   // float taps against the double reference, relative to max(1, |tap|)
 constexpr double kTolDb = 0.01;    // measured sine gain against the reference response
-constexpr uint32_t kSeed = 20261217;
 
 struct ReferenceTaps {
     double b0, b1, b2, a1, a2;
@@ -266,33 +261,6 @@ TEST(BiQuadFilter, InfiniteOrNanInputCountsAsSilence)
     }
 }
 
-TEST(BiQuadFilter, InPlaceEqualsSeparateBuffers)
-{
-    const uint32_t seed = TestSeed(kSeed);
-    SCOPED_TRACE("seed " + std::to_string(seed) + " (QUELLIX_SEED overrides)");
-    std::mt19937 random(seed);
-    const uint32_t n = 700;
-    for (bool add : {false, true}) {
-        const std::vector<float> left = Noise(random, n, 1.f), right = Noise(random, n, 1.f);
-        CBiQuadFilter separate, inPlace;
-        SetAll(separate, 0.2f, 0.55f, 0.65f, 0.5f);
-        SetAll(inPlace, 0.2f, 0.55f, 0.65f, 0.5f);
-
-        // In place with add gives out = in + f(in), so the separate output
-        // starts as a copy of the input as well.
-        std::vector<float> inL = left, inR = right, outL = left, outR = right;
-        float* in[2] = {inL.data(), inR.data()};
-        float* out[2] = {outL.data(), outR.data()};
-        separate.ProcessBlock(in, out, n, add);
-
-        std::vector<float> bufL = left, bufR = right;
-        float* buf[2] = {bufL.data(), bufR.data()};
-        inPlace.ProcessBlock(buf, buf, n, add);
-        EXPECT_EQ(bufL, outL) << "add " << add;
-        EXPECT_EQ(bufR, outR) << "add " << add;
-    }
-}
-
 TEST(BiQuadFilter, MissingChannelIsSkippedWithItsHistory)
 {
     std::vector<float> input(64, 0.5f), outL(64, 7.f), outR(64, 7.f);
@@ -345,32 +313,10 @@ TEST(BiQuadFilter, RateChangeWaitsForTheNextActivation)
     EXPECT_NEAR(filter.m_Taps.a1, ref.a1, kTapTol);
 }
 
-TEST(BiQuadFilter, TextsAndIdentity)
+// Identity, names and labels: the library-filter suite (libfilters_test.cpp).
+TEST(BiQuadFilter, DisplayTexts)
 {
     CBiQuadFilter filter;
-    char text[32];
-    filter.GetEffectName(text);
-    EXPECT_STREQ(text, "BiQuad Filter");
-    EXPECT_EQ(filter.GetUniqueID(), FourCharCode("TWbq"));
-    EXPECT_EQ(filter.GetParameterCount(), 4);
-
-    const char* const names[] = {"Filter", "Frequency", "Q", "Gain"};
-    const char* const labels[] = {"", "Hz", "", "dB"};
-    for (int32_t i = 0; i < 4; ++i) {
-        filter.GetParameterName(i, text);
-        EXPECT_STREQ(text, names[i]);
-        std::strcpy(text, "x");
-        filter.GetParameterLabel(i, text);
-        EXPECT_STREQ(text, labels[i]);
-    }
-    std::strcpy(text, "kept");
-    filter.GetParameterName(4, text);
-    EXPECT_STREQ(text, "kept");
-    filter.GetParameterLabel(4, text);
-    EXPECT_STREQ(text, "");
-    EXPECT_EQ(Display(filter, 4), "untouched");
-    EXPECT_EQ(Display(filter, -1), "untouched");
-
     const struct {
         int32_t index;
         float v;
@@ -398,30 +344,3 @@ TEST(BiQuadFilter, InitStoresTheTypeItIsGiven)
     }
 }
 
-TEST(BiQuadFilter, CloneCarriesParametersAndRate)
-{
-    CBiQuadFilter filter;
-    filter.SetSampleRate(96000);
-    SetAll(filter, 0.7f, 0.4f, 0.3f, 0.9f);
-    CFilter* clone = filter.Clone();
-    auto* biquad = dynamic_cast<CBiQuadFilter*>(clone);
-    ASSERT_NE(biquad, nullptr);
-    EXPECT_EQ(biquad->m_dwSampleRate, 96000u);
-    EXPECT_EQ(biquad->m_Taps.b0, filter.m_Taps.b0);
-    EXPECT_EQ(biquad->m_Taps.a2, filter.m_Taps.a2);
-    clone->Delete();
-}
-
-TEST(BiQuadFilter, SteadyBlocksDoNotAllocate)
-{
-    CBiQuadFilter filter;
-    std::vector<float> left(512, 0.1f), right(512, -0.1f);
-    float* io[2] = {left.data(), right.data()};
-    filter.ProcessBlock(io, io, 512, false);
-    AllocationCounter counter;
-    for (int i = 0; i < 4; ++i) {
-        filter.ProcessBlock(io, io, 512, i % 2 == 0);
-        filter.Reset();
-    }
-    EXPECT_EQ(counter.Count(), 0);
-}

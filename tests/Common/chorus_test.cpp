@@ -43,7 +43,8 @@ TEST(Chorus, LayersAreHeldToTheFourUnits)
         chorus.SetParameter(kLayers, c.value);
         EXPECT_EQ(chorus.m_lLayers, c.layers) << "Layers " << c.value;
         chorus.StartProcess();
-        StereoBlock io = NoiseBlock(64, kRandSeed);
+        SeededRandom random(kRandSeed);
+        StereoBlock io = NoiseBlock(random, 64);
         chorus.ProcessBlock(io.Ptrs(), io.Ptrs(), 64, false);
         chorus.StopProcess();
     }
@@ -51,7 +52,8 @@ TEST(Chorus, LayersAreHeldToTheFourUnits)
 
 TEST(Chorus, MixZeroIsIdentityAndBeforeStartOnlyTheDryPartSounds)
 {
-    const StereoBlock input = NoiseBlock(4000, kRandSeed);
+    SeededRandom random(kRandSeed);
+    const StereoBlock input = NoiseBlock(random, 4000);
     CChorus identity;
     identity.SetParameter(kMix, 0.f);
     identity.StartProcess();
@@ -147,7 +149,8 @@ TEST(Chorus, ResetClearsLinesAndRestartsThePhases)
 {
     CChorus chorus;
     chorus.StartProcess();
-    StereoBlock io = NoiseBlock(3000, kRandSeed);
+    SeededRandom random(kRandSeed);
+    StereoBlock io = NoiseBlock(random, 3000);
     chorus.ProcessBlock(io.Ptrs(), io.Ptrs(), 3000, false);
     EXPECT_EQ(chorus.Reset(), 1);
     for (const CChorusUnit& unit : chorus.m_units) {

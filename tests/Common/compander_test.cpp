@@ -1,21 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <random>
-#include <thread>
 #include <vector>
 
-#include "allocationcounter.h"
 #include "compander.h"
-#include "fourcc.h"
-#include "regionlock.h"
 #include "testsignals.h"
+#include "threadtesting.h"
 
 namespace {
 
@@ -97,34 +91,6 @@ struct Curve {
 
 }  // namespace
 
-TEST(Compander, IdentityNamesAndLabels)
-{
-    CCompander compander;
-    char text[32];
-    compander.GetEffectName(text);
-    EXPECT_STREQ(text, "Compander");
-    EXPECT_EQ(compander.GetUniqueID(), FourCharCode("TWcp"));
-    ASSERT_EQ(compander.GetParameterCount(), 10);
-
-    const char* names[] = {"Pre Gain", "Compress", "Threshold", "Expand",    "Threshold",
-                           "Attack",   "Release",  "Smoothing", "Post Gain", "Delay"};
-    const char* labels[] = {"dB", "Ratio", "dB", "Ratio", "dB", "ms", "ms", "unwritten", "dB", "ms"};
-    for (int32_t i = 0; i < 10; ++i) {
-        std::strcpy(text, "unwritten");
-        compander.GetParameterName(i, text);
-        EXPECT_STREQ(text, names[i]) << i;
-        std::strcpy(text, "unwritten");
-        compander.GetParameterLabel(i, text);
-        EXPECT_STREQ(text, labels[i]) << i;
-    }
-    std::strcpy(text, "unwritten");
-    compander.GetParameterName(10, text);
-    compander.GetParameterLabel(10, text);
-    compander.GetParameterDisplay(10, text);
-    compander.GetParameterDisplay(-1, text);
-    EXPECT_STREQ(text, "unwritten");
-}
-
 // Ratios are shown from 0.9999 in double precision, thresholds truncated
 // toward zero in single precision (0.8 shows −20, 0.3 shows −70, where double
 // precision would give −19 and −69).
@@ -158,12 +124,8 @@ TEST(Compander, DisplayTexts)
 // included, and the line of one sample does not delay.
 TEST(Compander, DefaultsAreTheIdentity)
 {
-    const unsigned seed = TestSeed();
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> sample(-1.f, 1.f);
-    std::vector<float> input(20000);
-    for (float& x : input)
-        x = sample(random);
+    SeededRandom random;
+    std::vector<float> input = Noise(random, 20000, 1.f);
     for (size_t s = 5000; s < 5100; ++s)
         input[s] *= 40.f;  // drives the level above 20
 
@@ -171,38 +133,46 @@ TEST(Compander, DefaultsAreTheIdentity)
     Prepare(compander, {});
     const std::vector<float> output = ProcessMono(compander, input);
     for (size_t s = 0; s < input.size(); ++s)
-        ASSERT_NEAR(output[s], input[s], kTolRelative * std::fabs(input[s]))
-            << "sample " << s << ", seed " << seed;
+        ASSERT_NEAR(output[s], input[s], kTolRelative * std::fabs(input[s])) << "sample " << s;
 }
 
-// A constant input settles where the double-precision curve puts it. With
-// Compress at 1 every level above −20 dB ends at −20 + 16 dB of make-up.
+// A constant input settles where the double-precision curve puts it, and on
+// the level worked out by hand from the design's curve (outputDb): with the
+// defaults Tc = −20 dB and Te = −60 dB, and with Compress at 1 every level
+// above Tc ends at Tc + 16 dB of make-up (80 % of 20 dB).
 TEST(Compander, ConstantInputSettlesOnTheStaticCurve)
 {
     struct Case {
         const char* name;
         std::initializer_list<Setting> settings;
         float input;
+        double outputDb;
     };
     const Case cases[] = {
-        {"hard limit 0.2", {{kCompress, 1.f}}, 0.2f},
-        {"hard limit 0.5", {{kCompress, 1.f}}, 0.5f},
-        {"hard limit 0.9", {{kCompress, 1.f}}, 0.9f},
-        {"make-up below threshold", {{kCompress, 1.f}}, 0.05f},
-        {"ratio 2", {{kCompress, 0.5f}}, 0.5f},
-        {"expansion 2", {{kExpand, 0.5f}, {kExpandThreshold, 0.6f}}, 0.005f},
-        {"pre-gain +12", {{kPreGain, 0.75f}}, 0.01f},
-        {"post-gain -12", {{kPostGain, 0.25f}}, 0.3f},
+        {"hard limit 0.2", {{kCompress, 1.f}}, 0.2f, -4.0},
+        {"hard limit 0.5", {{kCompress, 1.f}}, 0.5f, -4.0},
+        {"hard limit 0.9", {{kCompress, 1.f}}, 0.9f, -4.0},
+        // −26.0206 dB lies between Te and Tc: passed, plus the make-up.
+        {"make-up below threshold", {{kCompress, 1.f}}, 0.05f, -26.0206 + 16.0},
+        // Kc = 0.5: −6.0206·0.5 + 0.5·(−20) = −13.0103, make-up 0.8·20·0.5 = 8.
+        {"ratio 2", {{kCompress, 0.5f}}, 0.5f, -5.0103},
+        // Te = −40, Ke = 1/(1 − 0.999·0.5) = 1.998002: −40 + (−46.0206 + 40)·1.998002.
+        {"expansion 2", {{kExpand, 0.5f}, {kExpandThreshold, 0.6f}}, 0.005f, -52.0292},
+        // −40 dB + 12 dB, between the thresholds.
+        {"pre-gain +12", {{kPreGain, 0.75f}}, 0.01f, -28.0},
+        // −10.4576 dB lies above Tc, but with Compress 0 (Kc = 1) it passes; then −12.
+        {"post-gain -12", {{kPostGain, 0.25f}}, 0.3f, -22.4576},
     };
+    constexpr double kTolHandDb = 0.001;  // the hand values are rounded to 0.0001 dB
     for (const Case& c : cases) {
         CCompander compander;
         Prepare(compander, c.settings);
         const std::vector<float> output = ProcessMono(compander, std::vector<float>(48000, c.input));
-        const double expectedDb = 20.0 * std::log10(c.input) + Curve::From(c.settings).GainDb(20.0 * std::log10(c.input));
-        EXPECT_NEAR(20.0 * std::log10(output.back()), expectedDb, kTolDb) << c.name;
+        const double measuredDb = 20.0 * std::log10(output.back());
+        const double curveDb = 20.0 * std::log10(c.input) + Curve::From(c.settings).GainDb(20.0 * std::log10(c.input));
+        EXPECT_NEAR(measuredDb, curveDb, kTolDb) << c.name;
+        EXPECT_NEAR(measuredDb, c.outputDb, kTolHandDb) << c.name;
     }
-    // The three hard-limited levels meet at −4 dB.
-    EXPECT_NEAR(Curve::From({{kCompress, 1.f}}).GainDb(20.0 * std::log10(0.5)) + 20.0 * std::log10(0.5), -4.0, 1e-9);
 }
 
 // The look-ahead line holds trunc(v·R·0.02) + 1 samples; the output is the
@@ -271,65 +241,34 @@ TEST(Compander, CompressionThresholdNeverBelowExpansionThreshold)
     EXPECT_STREQ(text, "-10");
 }
 
-// In place equals out of place, any block partition gives the same samples,
-// and the channels share nothing.
-TEST(Compander, InPlacePartitionAndChannelInvariants)
+// The channels share nothing: the left output of a stereo run is what a mono
+// run of the left input gives, with a loud right channel beside it. (In place,
+// partitions, add and allocation: the library-filter suite.)
+TEST(Compander, ChannelsShareNothing)
 {
-    const unsigned seed = TestSeed();
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> sample(-1.f, 1.f);
+    SeededRandom random;
     const uint32_t n = 6000;
-    std::vector<float> left(n), right(n);
-    for (uint32_t s = 0; s < n; ++s) {
-        left[s] = sample(random) * (s < 3000 ? 1.f : 0.01f);
-        right[s] = sample(random) * 0.2f;
-    }
+    std::vector<float> left = Noise(random, n, 1.f), right = Noise(random, n, 0.9f);
+    for (uint32_t s = 3000; s < n; ++s)
+        left[s] *= 0.01f;
     const std::initializer_list<Setting> settings = {
         {kCompress, 0.7f}, {kExpand, 0.6f}, {kExpandThreshold, 0.55f}, {kDelay, 0.25f}};
 
-    CCompander whole;
-    Prepare(whole, settings);
+    CCompander stereo;
+    Prepare(stereo, settings);
     std::vector<float> outLeft(n), outRight(n);
     float* in[2] = {left.data(), right.data()};
     float* out[2] = {outLeft.data(), outRight.data()};
-    whole.ProcessBlock(in, out, n, false);
-
-    CCompander pieces;
-    Prepare(pieces, settings);
-    std::vector<float> ioLeft = left, ioRight = right;
-    std::uniform_int_distribution<uint32_t> blockSize(1, 700);
-    for (uint32_t start = 0; start < n;) {
-        const uint32_t count = std::min(blockSize(random), n - start);
-        float* io[2] = {ioLeft.data() + start, ioRight.data() + start};
-        pieces.ProcessBlock(io, io, count, false);
-        start += count;
-    }
-    EXPECT_EQ(ioLeft, outLeft) << "seed " << seed;
-    EXPECT_EQ(ioRight, outRight) << "seed " << seed;
+    stereo.ProcessBlock(in, out, n, false);
 
     CCompander mono;
     Prepare(mono, settings);
-    EXPECT_EQ(ProcessMono(mono, left), outLeft) << "seed " << seed;
-}
-
-TEST(Compander, ProcessAndResetDoNotAllocate)
-{
-    CCompander compander;
-    Prepare(compander, {{kDelay, 0.5f}, {kCompress, 0.5f}});
-    std::vector<float> left(512, 0.3f), right(512, -0.3f);
-    float* io[2] = {left.data(), right.data()};
-    compander.ProcessBlock(io, io, 512, false);
-    AllocationCounter counter;
-    compander.ProcessBlock(io, io, 512, false);
-    compander.Reset();
-    compander.ProcessBlock(io, io, 512, true);
-    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(ProcessMono(mono, left), outLeft);
 }
 
 // StopProcess frees the line that ProcessBlock reads, so it, StartProcess and
-// Reset wait for the filter's region. The wait below can only make the test
-// pass late, never fail a correct filter.
-TEST(Compander, ProcessingStateCallsWaitForTheRegion)
+// Reset wait for the filter's region.
+TEST(CompanderThreads, ProcessingStateCallsWaitForTheRegion)
 {
     struct Case {
         const char* name;
@@ -343,18 +282,6 @@ TEST(Compander, ProcessingStateCallsWaitForTheRegion)
     for (const Case& c : cases) {
         CCompander compander;
         Prepare(compander, {{kDelay, 0.5f}});
-        std::atomic<bool> done{false};
-        std::thread control;
-        {
-            CRegionLock block(compander.m_Region);
-            control = std::thread([&] {
-                c.call(compander);
-                done = true;
-            });
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            EXPECT_FALSE(done) << c.name << " ran while the region was held";
-        }
-        control.join();
-        EXPECT_TRUE(done) << c.name;
+        ExpectWaitsForRegion(compander, [&] { c.call(compander); }, c.name);
     }
 }

@@ -53,9 +53,7 @@ TEST(DelayUnit, GuardMirrorsFirstElementAndReadsInterpolate)
 // interpolated linearly between whole delays.
 TEST(DelayUnit, FractionalDelayMatchesDoubleReference)
 {
-    const unsigned seed = TestSeed();
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> sample(-1.f, 1.f);
+    SeededRandom random;
     constexpr uint32_t kLength = 64;
     const float delays[] = {2.f, 2.25f, 3.5f, 10.f, 17.75f, 63.5f};
 
@@ -65,13 +63,12 @@ TEST(DelayUnit, FractionalDelayMatchesDoubleReference)
         line.StartProcess();
         std::vector<double> history;
         for (int n = 0; n < 300; ++n) {
-            const float x = sample(random);
+            const float x = Uniform(random);
             if (n > static_cast<int>(kLength)) {
                 const int i = static_cast<int>(d);
                 const double f = d - i;
                 const double expected = history[n - i] * f + history[n - i + 1] * (1.0 - f);
-                ASSERT_NEAR(line.GetSample(d), expected, kTolSample)
-                    << "delay " << d << " at tick " << n << ", seed " << seed;
+                ASSERT_NEAR(line.GetSample(d), expected, kTolSample) << "delay " << d << " at tick " << n;
             }
             line.PutSample(x);
             history.push_back(x);
@@ -176,7 +173,7 @@ TEST(DelayUnit, NeverSizedLineHasNoStorage)
 TEST(DelayUnitDeathTest, ZeroLengthIsABrokenInvariant)
 {
     CDelayUnit line;
-    EXPECT_DEATH(line.SetDelayLength(0), "delayunit.cpp:29: failed assertion `dwLength'");
+    EXPECT_DEATH(line.SetDelayLength(0), "delayunit\\.cpp:[0-9]+: failed assertion `dwLength'");
 }
 
 // Delays from outside (a modulation gone wrong, a host value) are clamped

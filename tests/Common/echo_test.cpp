@@ -80,7 +80,8 @@ TEST(Echo, FirstChannelAloneGivesTheDryPart)
     CEcho echo;
     echo.SetParameter(kDelayA, 0.001f);
     echo.StartProcess();
-    StereoBlock input = NoiseBlock(500, 5), output(500);
+    SeededRandom random(5);
+    StereoBlock input = NoiseBlock(random, 500), output(500);
     echo.ProcessBlock(input.Ptrs(true, false), output.Ptrs(true, false), 500, false);
     for (size_t i = 0; i < 500; ++i)
         ASSERT_EQ(output.left[i], input.left[i] * 0.5f) << i;
@@ -98,7 +99,8 @@ TEST(Echo, DecayedTailEndsAtExactlyZero)
     echo.SetParameter(kFeedback, 0.8f);
     echo.SetParameter(kDamping, 0.2f);
     echo.StartProcess();
-    StereoBlock loud = NoiseBlock(48000, 21, 1.f), output(48000);
+    SeededRandom random(21);
+    StereoBlock loud = NoiseBlock(random, 48000, 1.f), output(48000);
     echo.ProcessBlock(loud.Ptrs(), output.Ptrs(), 48000, false);
     StereoBlock silence(48000);
     echo.ProcessBlock(silence.Ptrs(), output.Ptrs(), 48000, false);
@@ -185,7 +187,8 @@ TEST(DJEcho, ExtremeTemposDisableOrCapTheLines)
         CDJEcho echo;
         echo.SetTempoReference(&tempo);
         echo.StartProcess();
-        StereoBlock input = NoiseBlock(256, 9), output(256);
+        SeededRandom random(9);
+        StereoBlock input = NoiseBlock(random, 256), output(256);
         echo.ProcessBlock(input.Ptrs(), output.Ptrs(), 256, false);
         EXPECT_EQ(echo.m_unitA.m_bEnabled, c.enabled) << "tempo " << c.tempo;
         if (c.enabled) {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "filter.h"
 #include "testfilters.h"
+#include "threadtesting.h"
 
 namespace {
 
@@ -16,13 +16,7 @@ public:
     CWatchedFilter(bool* destroyed, bool* regionFree) : m_pbDestroyed(destroyed), m_pbRegionFree(regionFree) {}
     ~CWatchedFilter() override
     {
-        std::thread other([this] {
-            const bool free = MPEnterCriticalRegion(m_Region, kDurationImmediate) == noErr;
-            if (free)
-                MPExitCriticalRegion(m_Region);
-            *m_pbRegionFree = free;
-        });
-        other.join();
+        *m_pbRegionFree = !HeldElsewhere(m_Region);
         *m_pbDestroyed = true;
     }
 
@@ -73,7 +67,7 @@ TEST(Filter, InterfaceIdsAreTheRegistryValues)
     EXPECT_EQ(IID_IUnknown.Data4[7], 0x46);
 }
 
-TEST(Filter, ReleaseDestroysAtZeroOutsideTheRegion)
+TEST(FilterThreads, ReleaseDestroysAtZeroOutsideTheRegion)
 {
     bool destroyed = false, regionFree = false;
     CFilter* filter = new CWatchedFilter(&destroyed, &regionFree);

@@ -56,7 +56,8 @@ TEST(LevelFilters, UnityGainIsExact)
 {
     CGain gain;
     EXPECT_EQ(gain.m_fFactor, 1.f);
-    StereoBlock input = NoiseBlock(64, 3), output(64);
+    SeededRandom random(3);
+    StereoBlock input = NoiseBlock(random, 64), output(64);
     gain.ProcessBlock(input.Ptrs(), output.Ptrs(), 64, false);
     EXPECT_EQ(output.left, input.left);
     EXPECT_EQ(output.right, input.right);

@@ -61,6 +61,54 @@ TEST(LFO, FirstStepAfterInitAndChannelAlignment)
     EXPECT_DOUBLE_EQ(mono.m_dPhase[1], -kTwoPi / 4);
 }
 
+// A seed after which the k-th call of rand (counting from 0) gives a value
+// whose remainder by 1000 is u, so that a draw can be worked out by hand
+// whatever the C library's sequence.
+unsigned SeedWhoseDraw(int k, int u)
+{
+    for (unsigned seed = 1; seed < 1000000; ++seed) {
+        std::srand(seed);
+        int r = 0;
+        for (int i = 0; i <= k; ++i)
+            r = std::rand();
+        if (r % 1000 == u)
+            return seed;
+    }
+    ADD_FAILURE() << "no seed gives u = " << u << " at draw " << k;
+    return 1;
+}
+
+// Draws worked out by hand: a draw is (1 − variation·u/1000) times its base,
+// u the rand value's remainder by 1000. Init draws the depth first, then the
+// rate. Base depth 50 samples, base rate 40 Hz.
+TEST(LFO, DrawsAtHandPickedRandValues)
+{
+    struct Case {
+        const char* name;
+        int draw;  // 0 depth, 1 rate
+        double variation;
+        int u;
+        double expected;  // samples (depth) or hertz (rate)
+    };
+    const Case cases[] = {
+        {"depth, u 0", 0, 0.8, 0, 50.0},
+        {"depth, u 500", 0, 0.8, 500, 30.0},          // 1 − 0.4
+        {"depth, u 999, variation 1", 0, 1.0, 999, 0.05},  // never below 0.001 of the base
+        {"rate, u 250", 1, 1.0, 250, 30.0},           // 1 − 0.25
+        {"rate, u 999, variation 0.5", 1, 0.5, 999, 20.02},  // 1 − 0.4995
+    };
+    constexpr double kTol = 1e-12;  // relative: double arithmetic
+    for (const Case& c : cases) {
+        std::srand(SeedWhoseDraw(c.draw, c.u));
+        CLFO lfo;
+        const double depthVariation = c.draw == 0 ? c.variation : 0.0;
+        const double rateVariation = c.draw == 1 ? c.variation : 0.0;
+        lfo.Init(1, 50.0, depthVariation, 40.0, rateVariation, 0.0, kSampleRate, false);
+        const double got = c.draw == 0 ? lfo.m_dCurDepth[0] : lfo.m_dCurRate[0] * kSampleRate / kTwoPi;
+        EXPECT_NEAR(got, c.expected, kTol * c.expected) << c.name;
+    }
+}
+
 // Each draw predicted from the seeded rand sequence: depth then rate at Init,
 // then a depth past channel 0's quarter cycle and a rate at its wrap.
 TEST(LFO, DrawsFollowTheSeededRandSequence)

@@ -1,21 +1,25 @@
-// What every small filter of the library shares: identity and texts, and the
-// processing invariants (in place, block partition, add, clone, no allocation).
+// What every filter of the library shares: identity and texts, and the
+// processing invariants (in place, block partition, add, clone, no
+// allocation, render and control on two threads). The swept filters and the
+// spectral noise reduction have suites of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "allocationcounter.h"
+#include "biquad.h"
 #include "chorus.h"
 #include "clip.h"
+#include "compander.h"
 #include "delayfilter.h"
 #include "djecho.h"
 #include "echo.h"
@@ -24,9 +28,12 @@
 #include "gain.h"
 #include "monofilter.h"
 #include "noise.h"
+#include "noisegate.h"
 #include "rectify.h"
+#include "reverb.h"
 #include "ringmod.h"
 #include "stereoblock.h"
+#include "toneremove.h"
 
 namespace {
 
@@ -44,6 +51,10 @@ struct FilterInfo {
     const char* labelOutside;         // label of an index past the last
     bool partitionFree = true;        // output independent of block sizes
     std::vector<float> params = {};   // for the invariants; empty: spread over 0.25 to 0.75
+    // The same calls give the same samples: false for the chorus, whose
+    // oscillators draw a new rate and depth at every activation, so that a
+    // clone or a filter set up again differs in its draws.
+    bool repeatable = true;
 };
 
 void PrintTo(const FilterInfo& info, std::ostream* os)
@@ -67,13 +78,27 @@ const std::vector<FilterInfo>& Filters()
         {"Chorus", [] { return new CChorus; }, FourCharCode("TWch"),
          {"Layers", "Delay", "Feedback", "LFO Rate", "LFO Depth", "Rate Rand", "Depth Rand", "Phase Delay", "Mix"},
          {"", "ms", "", "hz", "ms", "", "", "degrees", ""}, "", true,
-         {1.f, 0.02f, 0.9f, 0.9f, 0.05f, 0.5f, 0.5f, 0.3f, 0.6f}},
+         {1.f, 0.02f, 0.9f, 0.9f, 0.05f, 0.5f, 0.5f, 0.3f, 0.6f}, false},
         {"Delay", [] { return new CDelayFilter; }, FourCharCode("TWdl"), {"Delay Left", "Delay Right", "Mix"},
          {"ms", "ms", ""}, "", true, {0.05f, 0.1f, 0.6f}},
         {"Echo", [] { return new CEcho; }, FourCharCode("TWec"), {"Delay A", "Delay B", "Feedback", "Damping", "Mix"},
          {"ms", "ms", "", "", ""}, "", true, {0.01f, 0.023f, 0.9f, 0.3f, 0.6f}},
         {"DJEcho", [] { return new CDJEcho; }, FourCharCode("Tdec"), {"Delay A", "Delay B", "Feedback", "Damping", "Mix"},
          {"ms", "ms", "", "", ""}, "", true, {0.005f, 0.0113f, 0.1f, 0.3f, 0.6f}},
+        // The filters of the six effects.
+        {"BiQuad Filter", [] { return new CBiQuadFilter; }, FourCharCode("TWbq"), {"Filter", "Frequency", "Q", "Gain"},
+         {"", "Hz", "", "dB"}, ""},
+        {"Tone Remover", [] { return new CToneRemove; }, FourCharCode("TWtr"),
+         {"Frequency", "Width", "Cut", "Harmonics"}, {"Hz", "", "dB", ""}, ""},
+        {"Reverb", [] { return new CReverb; }, FourCharCode("TWrv"),
+         {"Mode", "Room size", "Damping", "Width", "Wet level", "Dry level"}, {"mode", "size", "%", "%", "dB", "dB"},
+         nullptr},
+        {"Compander", [] { return new CCompander; }, FourCharCode("TWcp"),
+         {"Pre Gain", "Compress", "Threshold", "Expand", "Threshold", "Attack", "Release", "Smoothing", "Post Gain",
+          "Delay"},
+         {"dB", "Ratio", "dB", "Ratio", "dB", "ms", "ms", nullptr, "dB", "ms"}, nullptr},
+        {"Noise Gate", [] { return new CNoiseGate; }, FourCharCode("TWng"), {"Threshold", "Attack", "Release"},
+         {"dB", "ms", "ms"}, nullptr},
     };
     return filters;
 }
@@ -90,22 +115,51 @@ const FilterInfo& InfoOf(const std::string& name)
 constexpr uint32_t kSeed = 20261217;
 constexpr char kUntouched[] = "untouched";
 
+// Every parameter moved off its default.
+void SetParameters(CFilter& filter, const FilterInfo& info)
+{
+    const int32_t count = filter.GetParameterCount();
+    for (int32_t i = 0; i < count; ++i)
+        filter.SetParameter(i, info.params.empty() ? 0.25f + 0.5f * static_cast<float>(i + 1) / (count + 1)
+                                                   : info.params[i]);
+}
+
 // A filter ready to run: rand seeded first, as the oscillator and the noise
-// generator draw from it; every parameter moved off its default.
+// generator draw from it; every parameter moved off its default; processing
+// started and rand seeded again for the draws of the blocks.
 FilterPtr Prepared(const FilterInfo& info)
 {
-    std::srand(kSeed);
+    std::srand(TestSeed(kSeed));
     FilterPtr filter(info.make());
-    const int32_t count = filter->GetParameterCount();
-    for (int32_t i = 0; i < count; ++i)
-        filter->SetParameter(i, info.params.empty() ? 0.25f + 0.5f * static_cast<float>(i + 1) / (count + 1)
-                                                    : info.params[i]);
+    SetParameters(*filter, info);
     filter->StartProcess();
-    std::srand(kSeed + 1);
+    std::srand(TestSeed(kSeed) + 1);
     return filter;
 }
 
+// Every sample of both outputs is the same in a and b.
+void ExpectSameSamples(const StereoBlock& a, const StereoBlock& b, const std::string& what)
+{
+    for (int ch = 0; ch < 2; ++ch)
+        for (size_t i = 0; i < a.Size(); ++i)
+            ASSERT_EQ(a.Channel(ch)[i], b.Channel(ch)[i]) << what << ", channel " << ch << " sample " << i;
+}
+
+// Reset, with rand seeded alike, a and b give the same samples for the input.
+void ExpectSoundAlike(CFilter& a, CFilter& b, const StereoBlock& input, unsigned seed, const std::string& what)
+{
+    std::vector<StereoBlock> outputs;
+    for (CFilter* filter : {&a, &b}) {
+        filter->Reset();
+        std::srand(seed);
+        outputs.push_back(ProcessInBlocks(*filter, input, 500));
+    }
+    ExpectSameSamples(outputs[0], outputs[1], what);
+}
+
 class LibraryFilter : public ::testing::TestWithParam<FilterInfo> {};
+// The same filters, for the test that starts a second thread.
+class LibraryFilterThreads : public LibraryFilter {};
 
 TEST_P(LibraryFilter, IdentityNamesAndLabels)
 {
@@ -136,40 +190,59 @@ TEST_P(LibraryFilter, IdentityNamesAndLabels)
     }
 }
 
+// In place, replacing or adding, gives what separate buffers give; adding in
+// place gives out = in + f(in).
 TEST_P(LibraryFilter, InPlaceEqualsSeparateBuffers)
 {
-    const StereoBlock input = NoiseBlock(3000, kSeed);
-    FilterPtr separate = Prepared(GetParam());
-    const StereoBlock expected = ProcessInBlocks(*separate, input, 500);
-
-    FilterPtr inPlace = Prepared(GetParam());
-    StereoBlock buffer = input;
-    for (size_t start = 0; start < buffer.Size(); start += 500) {
-        float* io[2] = {buffer.left.data() + start, buffer.right.data() + start};
-        inPlace->ProcessBlock(io, io, 500, false);
+    SeededRandom random(kSeed);
+    const StereoBlock input = NoiseBlock(random, 3000);
+    for (bool add : {false, true}) {
+        FilterPtr separate = Prepared(GetParam());
+        StereoBlock in = input, expected = input;  // adding onto a copy of the input
+        for (size_t start = 0; start < input.Size(); start += 500) {
+            float* a[2] = {in.left.data() + start, in.right.data() + start};
+            float* b[2] = {expected.left.data() + start, expected.right.data() + start};
+            separate->ProcessBlock(a, b, 500, add);
+        }
+        FilterPtr inPlace = Prepared(GetParam());
+        StereoBlock buffer = input;
+        for (size_t start = 0; start < input.Size(); start += 500) {
+            float* io[2] = {buffer.left.data() + start, buffer.right.data() + start};
+            inPlace->ProcessBlock(io, io, 500, add);
+        }
+        ExpectSameSamples(buffer, expected, add ? "add" : "replace");
     }
-    EXPECT_EQ(buffer.left, expected.left);
-    EXPECT_EQ(buffer.right, expected.right);
 }
 
 TEST_P(LibraryFilter, AnyBlockPartitionGivesTheSameSamples)
 {
     if (!GetParam().partitionFree)
         GTEST_SKIP() << "depends on the block size by design";
-    const StereoBlock input = NoiseBlock(3000, kSeed);
+    SeededRandom random(kSeed);
+    const StereoBlock input = NoiseBlock(random, 3000);
     FilterPtr whole = Prepared(GetParam());
     const StereoBlock expected = ProcessInBlocks(*whole, input, 3000);
     for (size_t blockSize : {1, 7, 512}) {
         FilterPtr split = Prepared(GetParam());
-        const StereoBlock actual = ProcessInBlocks(*split, input, blockSize);
-        EXPECT_EQ(actual.left, expected.left) << "block size " << blockSize;
-        EXPECT_EQ(actual.right, expected.right) << "block size " << blockSize;
+        ExpectSameSamples(ProcessInBlocks(*split, input, blockSize), expected,
+                          "block size " + std::to_string(blockSize));
     }
+    // Blocks of random lengths, in place.
+    FilterPtr split = Prepared(GetParam());
+    StereoBlock buffer = input;
+    for (size_t start = 0; start < input.Size();) {
+        const uint32_t n = std::min<uint32_t>(1 + Below(random, 700), static_cast<uint32_t>(input.Size() - start));
+        float* io[2] = {buffer.left.data() + start, buffer.right.data() + start};
+        split->ProcessBlock(io, io, n, false);
+        start += n;
+    }
+    ExpectSameSamples(buffer, expected, "random blocks in place");
 }
 
 TEST_P(LibraryFilter, AddFlagAddsToTheOutput)
 {
-    StereoBlock input = NoiseBlock(256, kSeed);
+    SeededRandom random(kSeed);
+    StereoBlock input = NoiseBlock(random, 256);
     FilterPtr replacing = Prepared(GetParam());
     StereoBlock replaced(256);
     replacing->ProcessBlock(input.Ptrs(), replaced.Ptrs(), 256, false);
@@ -183,22 +256,32 @@ TEST_P(LibraryFilter, AddFlagAddsToTheOutput)
     }
 }
 
+// The clone takes over the rate and every parameter; activated at the new
+// rate and reset, original and clone give the same samples.
 TEST_P(LibraryFilter, CloneTakesOverTheParameters)
 {
     FilterPtr original = Prepared(GetParam());
     original->SetSampleRate(44100);
+    original->ActivatePreset();  // the rate reaches the working values, as in the clone's Copy
     FilterPtr clone(original->Clone());
     ASSERT_TRUE(clone);
     EXPECT_EQ(clone->GetUniqueID(), original->GetUniqueID());
     EXPECT_EQ(clone->m_dwSampleRate, 44100u);
     for (int32_t i = 0; i < original->GetParameterCount(); ++i)
         EXPECT_EQ(clone->GetParameter(i), original->GetParameter(i)) << i;
+    if (!GetParam().repeatable)
+        return;
+
+    SeededRandom random(kSeed);
+    clone->StartProcess();
+    ExpectSoundAlike(*original, *clone, NoiseBlock(random, 3000), random.Seed(), "clone");
 }
 
 TEST_P(LibraryFilter, SteadyBlocksAllocateNothing)
 {
     FilterPtr filter = Prepared(GetParam());
-    StereoBlock input = NoiseBlock(512, kSeed);
+    SeededRandom random(kSeed);
+    StereoBlock input = NoiseBlock(random, 512);
     StereoBlock output(512);
     filter->ProcessBlock(input.Ptrs(), output.Ptrs(), 512, false);
     AllocationCounter counter;
@@ -213,20 +296,22 @@ TEST_P(LibraryFilter, SteadyBlocksAllocateNothing)
 // A render thread processes without pause while a control thread changes
 // parameters, resets, stops and starts processing, and reads texts: every
 // operation that touches processing state holds the filter's region, so none
-// frees or clears what a block is using. Meant for the ThreadSanitizer and
-// AddressSanitizer builds.
-TEST_P(LibraryFilter, ThreadsRenderAndControlTogether)
+// frees or clears what a block is using (the ThreadSanitizer and
+// AddressSanitizer builds see any that does). Every block comes out finite;
+// once the control thread has stopped, the filter set up again and reset
+// gives what a fresh one gives.
+TEST_P(LibraryFilterThreads, RenderAndControlTogether)
 {
     FilterPtr filter = Prepared(GetParam());
     const int32_t count = filter->GetParameterCount();
+    SeededRandom random(kSeed);
     std::atomic<bool> stop{false};
-    std::thread control([&] {
-        std::mt19937 engine(kSeed);
-        std::uniform_real_distribution<float> value(0.f, 1.f);
+    std::thread control([&, seed = random.Seed()] {
+        TestRandom values(seed);
         char text[32];
         for (uint32_t i = 0; !stop.load(); ++i) {
             const int32_t index = static_cast<int32_t>(i % static_cast<uint32_t>(count));
-            filter->SetParameter(index, value(engine));
+            filter->SetParameter(index, 0.5f + 0.5f * Uniform(values));
             filter->GetParameterDisplay(index, text);
             if (i % 8 == 0)
                 filter->Reset();
@@ -237,16 +322,44 @@ TEST_P(LibraryFilter, ThreadsRenderAndControlTogether)
             std::this_thread::yield();
         }
     });
-    StereoBlock input = NoiseBlock(256, kSeed);
+    StereoBlock input = NoiseBlock(random, 256);
     StereoBlock output(256);
-    for (int block = 0; block < 400; ++block)
-        ASSERT_TRUE(filter->ProcessBlock(input.Ptrs(), output.Ptrs(), 256, block % 2 == 1));
+    int refused = 0;
+    size_t nonFinite = 0;
+    for (int block = 0; block < 400; ++block) {
+        refused += !filter->ProcessBlock(input.Ptrs(), output.Ptrs(), 256, false);
+        for (int ch = 0; ch < 2; ++ch)
+            for (float y : output.Channel(ch))
+                nonFinite += !std::isfinite(y);
+    }
     stop = true;
     control.join();
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(nonFinite, 0u);
+    if (!GetParam().repeatable)
+        return;
+
+    // After the race: set up alike, the filter and a fresh one sound alike.
+    // The parameters go in twice, as the compander's ActivatePreset raises a
+    // stored compression threshold to the expansion threshold in force, so
+    // one pass can keep a value from the race.
+    FilterPtr fresh = Prepared(GetParam());
+    SetParameters(*filter, GetParam());
+    SetParameters(*filter, GetParam());
+    for (int32_t i = 0; i < count; ++i)
+        ASSERT_EQ(filter->GetParameter(i), fresh->GetParameter(i)) << "parameter " << i;
+    ExpectSoundAlike(*filter, *fresh, NoiseBlock(random, 3000), random.Seed(), "after the race");
 }
 
-INSTANTIATE_TEST_SUITE_P(All, LibraryFilter, ::testing::ValuesIn(Filters()),
-                         [](const ::testing::TestParamInfo<FilterInfo>& p) { return std::string(p.param.effectName); });
+std::string FilterName(const ::testing::TestParamInfo<FilterInfo>& p)
+{
+    std::string name = p.param.effectName;
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, LibraryFilter, ::testing::ValuesIn(Filters()), FilterName);
+INSTANTIATE_TEST_SUITE_P(All, LibraryFilterThreads, ::testing::ValuesIn(Filters()), FilterName);
 
 struct DisplayCase {
     const char* filter;

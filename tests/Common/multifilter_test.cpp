@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "cookbookreference.h"
@@ -25,11 +24,9 @@ void SetSweeping(CFilter& f, float lfo = kSine)
     f.SetParameter(kPhase, 0.3f);
 }
 
-}  // namespace
-
-INSTANTIATE_TEST_SUITE_P(
-    MultiFilter, SweptFilter,
-    testing::Values(SweptFilterCase{
+SweptFilterCase MultiFilterCase()
+{
+    return {
         "Multi Filter",
         FourCharCode("TWmf"),
         [] { return new CMultiFilter; },
@@ -47,7 +44,13 @@ INSTANTIATE_TEST_SUITE_P(
         },
         0.5f,
         kMagnitude,
-    }));
+    };
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(MultiFilter, SweptFilter, testing::Values(MultiFilterCase()));
+INSTANTIATE_TEST_SUITE_P(MultiFilter, SweptFilterThreads, testing::Values(MultiFilterCase()));
 
 TEST(MultiFilter, ParametersReachTheSweep)
 {
@@ -104,7 +107,8 @@ TEST(MultiFilter, MagnitudeZeroIsAFixedSection)
 
 TEST(MultiFilter, MixBlendsWetAndDry)
 {
-    const StereoSignal in = Noise(3000, 0.5f, 11);
+    SeededRandom random(11);
+    const StereoSignal in = StereoNoise(random, 3000, 0.5f);
     CMultiFilter wet;
     SetSweeping(wet);
     const StereoSignal wetOut = Process(wet, in);
@@ -126,40 +130,3 @@ TEST(MultiFilter, MixBlendsWetAndDry)
         }
     }
 }
-
-// Each reset draws one target per channel from the continuing rand sequence.
-TEST(MultiFilter, ResetDrawsOneTargetPerChannel)
-{
-    const unsigned seed = 4242u;
-    std::srand(seed);
-    int draws[6];
-    for (int& d : draws)
-        d = std::rand() % 16;
-    std::srand(seed);
-    CMultiFilter f;  // the constructor resets: draws 0 and 1
-    SetSweeping(f, kRandom);
-    for (int reset = 0; reset < 3; ++reset) {
-        if (reset > 0)
-            f.Reset();
-        for (int ch = 0; ch < 2; ++ch) {
-            EXPECT_EQ(f.m_Sweep.m_lFromEntry[ch], 0) << "seed " << seed << " reset " << reset;
-            EXPECT_EQ(f.m_Sweep.m_lToEntry[ch], draws[2 * reset + ch]) << "seed " << seed << " reset " << reset;
-        }
-        StereoSignal buffer = Noise(100, 0.5f, 1);
-        ProcessInBlocks(f, buffer, buffer, 100);  // too short to retarget at the default rate
-    }
-}
-
-TEST(MultiFilter, ResetGivesTheSameOutputAgain)
-{
-    const StereoSignal in = Noise(2000, 0.5f, 21);
-    CMultiFilter f;
-    SetSweeping(f);
-    const StereoSignal first = Process(f, in);
-    f.Reset();
-    const StereoSignal second = Process(f, in);
-    for (int ch = 0; ch < 2; ++ch)
-        for (std::size_t i = 0; i < in.size(); ++i)
-            ASSERT_EQ(second.ch[ch][i], first.ch[ch][i]) << "ch " << ch << " sample " << i;
-}
-

@@ -4,7 +4,7 @@
 
 #include "Multiprocessing.h"
 
-TEST(Multiprocessing, RegionIsRecursiveAndExcludesOtherThreads)
+TEST(MultiprocessingThreads, RegionIsRecursiveAndExcludesOtherThreads)
 {
     MPCriticalRegionID region = nullptr;
     ASSERT_EQ(MPCreateCriticalRegion(&region), noErr);

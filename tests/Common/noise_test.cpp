@@ -45,12 +45,16 @@ TEST(Noise, UnfilteredSamplesAreTheDrawsOnTheGrid)
 TEST(Noise, SmoothedNoiseFollowsTheOnePoleAcrossBlocks)
 {
     constexpr double kTol = 1e-5;
-    constexpr float kSignal = 0.7f, kFilter = 0.6f;
+    constexpr double kTolCoefficient = 1e-6;  // single precision
     CNoise noise;
-    noise.SetParameter(0, kSignal);
-    noise.SetParameter(1, kFilter);
-    const double k = 1.0 - 0.99 * kFilter;
-    const double amplitude = kSignal * kSignal / k;
+    noise.SetParameter(0, 0.7f);
+    noise.SetParameter(1, 0.6f);
+    // Worked out by hand: k = 1 − 0.99·0.6 = 0.406, a = k² = 0.164836,
+    // b = 1 − a = 0.835164, A = 0.7²/k = 0.49/0.406 = 1.2068966.
+    const double a = 0.164836, b = 0.835164, amplitude = 1.2068966;
+    EXPECT_NEAR(noise.m_fInput, a, kTolCoefficient);
+    EXPECT_NEAR(noise.m_fFeedback, b, kTolCoefficient);
+    EXPECT_NEAR(noise.m_fAmplitude, amplitude, kTolCoefficient);
 
     std::srand(kRandSeed);
     StereoBlock first(100), second(100, 3.f), third(100);
@@ -65,7 +69,7 @@ TEST(Noise, SmoothedNoiseFollowsTheOnePoleAcrossBlocks)
             if (ch == 0 && !left)
                 continue;
             for (size_t i = 0; i < 100; ++i) {
-                z[ch] = NextWhite() * k * k + (1.0 - k * k) * z[ch];
+                z[ch] = NextWhite() * a + b * z[ch];
                 ASSERT_NEAR(block.Channel(ch)[i], amplitude * z[ch], kTol) << name << " channel " << ch << " " << i;
             }
         }

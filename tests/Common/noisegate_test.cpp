@@ -1,17 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <chrono>
 #include <cstring>
 #include <limits>
-#include <thread>
 #include <vector>
 
-#include "allocationcounter.h"
-#include "fourcc.h"
 #include "noisegate.h"
-#include "regionlock.h"
+#include "threadtesting.h"
 
 namespace {
 
@@ -36,35 +31,16 @@ std::vector<float> ProcessMono(CNoiseGate& gate, const std::vector<float>& input
 
 }  // namespace
 
-TEST(NoiseGate, IdentityAndDefaultTexts)
+// Identity, names and labels: the library-filter suite (libfilters_test.cpp).
+TEST(NoiseGate, DefaultTexts)
 {
     CNoiseGate gate;
-    char text[32];
-    gate.GetEffectName(text);
-    EXPECT_STREQ(text, "Noise Gate");
-    EXPECT_EQ(gate.GetUniqueID(), FourCharCode("TWng"));
-    ASSERT_EQ(gate.GetParameterCount(), 3);
-
-    struct Case {
-        const char* name;
-        const char* label;
-        const char* display;
-    };
-    const Case cases[] = {{"Threshold", "dB", "-20"}, {"Attack", "ms", "2.00"}, {"Release", "ms", "40"}};
+    const char* const displays[] = {"-20", "2.00", "40"};
     for (int32_t i = 0; i < 3; ++i) {
-        gate.GetParameterName(i, text);
-        EXPECT_STREQ(text, cases[i].name) << i;
-        gate.GetParameterLabel(i, text);
-        EXPECT_STREQ(text, cases[i].label) << i;
+        char text[32] = "untouched";
         gate.GetParameterDisplay(i, text);
-        EXPECT_STREQ(text, cases[i].display) << i;
+        EXPECT_STREQ(text, displays[i]) << i;
     }
-    // Indexes outside write nothing.
-    std::strcpy(text, "keep");
-    gate.GetParameterName(3, text);
-    gate.GetParameterLabel(-1, text);
-    gate.GetParameterDisplay(3, text);
-    EXPECT_STREQ(text, "keep");
 }
 
 // Displays truncate toward zero in single precision: 0.8 shows −20 although
@@ -181,52 +157,11 @@ TEST(NoiseGate, OneGainForBothChannels)
         ASSERT_EQ(outLeft[s] / left[s], outRight[s] / right[s]) << "sample " << s;
 }
 
-TEST(NoiseGate, AddModeAddsTheGatedSamples)
-{
-    CNoiseGate gate;
-    Prepare(gate);
-    const uint32_t n = 1200;
-    std::vector<float> input(n, 0.5f), replaced(n), added(n, 0.25f);
-    float* in[2] = {input.data(), nullptr};
-    float* outReplace[2] = {replaced.data(), nullptr};
-    float* outAdd[2] = {added.data(), nullptr};
-    gate.ProcessBlock(in, outReplace, n, false);
-    gate.Reset();
-    gate.ProcessBlock(in, outAdd, n, true);
-    for (uint32_t s = 0; s < n; ++s)
-        ASSERT_EQ(added[s], replaced[s] + 0.25f) << "sample " << s;
-}
-
-TEST(NoiseGate, ProcessAndResetDoNotAllocate)
-{
-    CNoiseGate gate;
-    Prepare(gate);
-    std::vector<float> left(512, 0.3f), right(512, -0.3f);
-    float* io[2] = {left.data(), right.data()};
-    AllocationCounter counter;
-    gate.ProcessBlock(io, io, 512, false);
-    gate.Reset();
-    EXPECT_EQ(counter.Count(), 0);
-}
-
 // Reset comes from a control thread; it must wait for the block that holds
-// the gate's region. The wait below can only make the test pass late, never
-// fail a correct gate.
-TEST(NoiseGate, ResetWaitsForTheRegion)
+// the gate's region.
+TEST(NoiseGateThreads, ResetWaitsForTheRegion)
 {
     CNoiseGate gate;
     Prepare(gate);
-    std::atomic<bool> done{false};
-    std::thread control;
-    {
-        CRegionLock block(gate.m_Region);
-        control = std::thread([&] {
-            gate.Reset();
-            done = true;
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_FALSE(done) << "Reset ran while the region was held";
-    }
-    control.join();
-    EXPECT_TRUE(done);
+    ExpectWaitsForRegion(gate, [&] { gate.Reset(); }, "Reset");
 }

@@ -14,27 +14,13 @@
 #include "realfft.h"
 #include "magnitudelaw.h"
 #include "testsignals.h"
+#include "vectorpath.h"
 
 namespace {
 
 constexpr int32_t kN = 512;         // transform size
 constexpr int32_t kDelay = 1024;    // samples from input to output
 constexpr double kPi = 3.14159265358979323846;
-
-// The random source of one test: seeded by TestSeed, with the seed in every
-// failure message while it is in scope.
-class SeededRandom : public std::mt19937 {
-public:
-    SeededRandom() : SeededRandom(TestSeed()) {}
-
-private:
-    explicit SeededRandom(uint32_t seed)
-        : std::mt19937(seed), m_trace(__FILE__, __LINE__, testing::Message() << "seed " << seed)
-    {
-    }
-
-    testing::ScopedTrace m_trace;
-};
 
 // Packed spectrum of x by the plain double-precision definition:
 // X[k] = (1/N)·Σ x[n]·e^(+2πi·k·n/N); [0] DC, [1] Nyquist, then re, im of k.
@@ -268,15 +254,17 @@ TEST(SpectralGain, FastGainsWithinOneUlpOfThePlainFormula)
     EXPECT_GT(static_cast<double>(exact) / static_cast<double>(total), 0.999) << exact << " of " << total << " exact";
 }
 
+// Zero, subnormal, infinite and NaN magnitudes. With p = 1.5 the gain is
+// 1.5·√m, exact for the subnormal powers of two 2^-140 and 2^-128.
 TEST(SpectralGain, SpecialMagnitudes)
 {
     const float p = 1.5f;
-    const float magnitudes[] = {0.f, 1e-40f, FLT_MIN / 4.f, INFINITY, NAN};
+    const float magnitudes[] = {0.f, 0x1p-140f, 0x1p-128f, INFINITY, NAN};
     float gains[5];
     SpectralGains(magnitudes, gains, 5, p);
     EXPECT_EQ(gains[0], 0.f);
-    EXPECT_EQ(gains[1], SpectralGainReference(1e-40f, p));
-    EXPECT_EQ(gains[2], SpectralGainReference(FLT_MIN / 4.f, p));
+    EXPECT_EQ(gains[1], 1.5f * 0x1p-70f);
+    EXPECT_EQ(gains[2], 1.5f * 0x1p-64f);
     EXPECT_TRUE(std::isnan(gains[3]));
     EXPECT_TRUE(std::isnan(gains[4]));
     // Strength 0 passes every bin unchanged.
@@ -288,10 +276,20 @@ TEST(SpectralGain, SpecialMagnitudes)
 
 TEST(SpectralGain, DecibelFiguresAtFullStrength)
 {
-    // p = 1.8: m = 0.1 drops by about 11 dB, m = 1 rises by about 5 dB.
+    // p = 1.8, gain p·m^0.8: m = 0.1 drops by 20·(log10 1.8 − 0.8) = −10.89455
+    // dB, m = 1 rises by 20·log10 1.8 = 5.10545 dB, both in the plain formula
+    // and in the fast one.
+    constexpr double kTolDb = 0.0001;
     const float p = 1.8f;
-    EXPECT_NEAR(20.0 * std::log10(SpectralGainReference(0.1f, p)), -10.9, 0.1);
-    EXPECT_NEAR(20.0 * std::log10(SpectralGainReference(1.f, p)), 5.1, 0.1);
+    const float magnitudes[] = {0.1f, 1.f, 0.1f, 1.f};  // four lanes: the fast form
+    float gains[4];
+    SpectralGains(magnitudes, gains, 4, p);
+    const double expectedDb[] = {-10.89455, 5.10545};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(20.0 * std::log10(gains[i]), expectedDb[i % 2], kTolDb) << "m " << magnitudes[i];
+        EXPECT_NEAR(20.0 * std::log10(SpectralGainReference(magnitudes[i], p)), expectedDb[i % 2], kTolDb)
+            << "m " << magnitudes[i];
+    }
 }
 
 TEST(NoiseReduction, Identity)
@@ -387,12 +385,14 @@ TEST(NoiseReduction, PartitionInvariance)
 }
 
 // With strength 0 every gain is 1: an impulse comes out 1024 samples later,
-// with the echoes at ±512 that the fold makes, and nothing anywhere else.
+// the delay the filter reports, with the echoes at ±512 that the fold makes,
+// and nothing anywhere else.
 TEST(NoiseReduction, StrengthZeroDelaysAnImpulseBy1024)
 {
     constexpr double kTolSilent = 1e-6;  // FFT rounding, in full scale
     for (int32_t at : {0, 100, 1000, 1234, 3000}) {
         const Owned<CNoiseReduction> filter = MakeFilter(0.f, 512);
+        EXPECT_EQ(filter->GetLatency(), static_cast<uint32_t>(kDelay));
         std::vector<float> signal(8192, 0.f);
         signal[at] = 1.f;
         const std::vector<float> out = Process(*filter, signal, {512});
@@ -626,4 +626,57 @@ TEST(NoiseReduction, SteadyBlocksAndResetDoNotAllocate)
         filter->ProcessBlock(io, io, block, false);
         EXPECT_EQ(counter.Count(), 0) << "block size " << block;
     }
+}
+
+namespace {
+
+// Selects a build for the test's duration, then puts back the one in force.
+class VectorBuild {
+public:
+    explicit VectorBuild(bool avx2) : m_bBefore(TWUseAvx2()), m_bActive(TWSetUseAvx2(avx2)) {}
+    ~VectorBuild() { TWSetUseAvx2(m_bBefore); }
+    bool Active() const { return m_bActive; }
+
+private:
+    bool m_bBefore;
+    bool m_bActive;
+};
+
+}  // namespace
+
+// The AVX2 and baseline builds of the spectral code give the same floats: the
+// gains over the float range at every strength, and the filter's output.
+TEST(VectorPath, BothBuildsGiveTheSameFloats)
+{
+    SeededRandom random;
+    std::vector<float> magnitudes = {0.f, 1e-40f, FLT_MIN, 1.f, 512.f, FLT_MAX, INFINITY};
+    std::uniform_real_distribution<double> exponent(-126.0, 127.9);
+    for (int i = 0; i < 2000; ++i)
+        magnitudes.push_back(static_cast<float>(std::exp2(exponent(random))));
+    const std::vector<float> signal = Noise(random, 16384, 0.5f);
+
+    std::vector<float> gains[2], outputs[2];
+    for (int build = 0; build < 2; ++build) {
+        const VectorBuild selected(build == 0);
+        if (build == 0 && !selected.Active())
+            GTEST_SKIP() << "this processor runs only the baseline build";
+        for (float strength : {0.f, 0.35f, 1.f, 1.25f}) {
+            const float p = (strength + strength) * 0.4f + 1.f;
+            std::vector<float> g(magnitudes.size());
+            SpectralGains(magnitudes.data(), g.data(), static_cast<int32_t>(g.size()), p);
+            gains[build].insert(gains[build].end(), g.begin(), g.end());
+        }
+        const Owned<CNoiseReduction> filter = MakeFilter(0.7f, 512);
+        outputs[build] = Process(*filter, signal, {512});
+    }
+    ASSERT_EQ(gains[0].size(), gains[1].size());
+    for (size_t i = 0; i < gains[0].size(); ++i) {
+        if (std::isnan(gains[0][i])) {
+            EXPECT_TRUE(std::isnan(gains[1][i])) << "gain " << i;
+            continue;
+        }
+        ASSERT_EQ(gains[0][i], gains[1][i]) << "gain " << i << " of m " << magnitudes[i % magnitudes.size()];
+    }
+    for (size_t i = 0; i < signal.size(); ++i)
+        ASSERT_EQ(outputs[0][i], outputs[1][i]) << "sample " << i;
 }

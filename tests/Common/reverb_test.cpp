@@ -7,12 +7,10 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "allocationcounter.h"
-#include "fourcc.h"
 #include "revmodel.h"
 #include "testsignals.h"
 
@@ -50,9 +48,7 @@ std::string Display(CFilter& filter, int32_t index)
 
 TEST(Reverb, DryOnlyBeforeTheFirstCombDelay)
 {
-    const uint32_t seed = TestSeed(kSeed);
-    SCOPED_TRACE("seed " + std::to_string(seed) + " (QUELLIX_SEED overrides)");
-    std::mt19937 random(seed);
+    SeededRandom random(kSeed);
     const std::vector<float> left = Noise(random, 2048), right = Noise(random, 2048);
     CReverb reverb;
     reverb.StartProcess();
@@ -70,9 +66,7 @@ TEST(Reverb, DryOnlyBeforeTheFirstCombDelay)
 
 TEST(Reverb, FreezeSustainsTheTailAndIgnoresInput)
 {
-    const uint32_t seed = TestSeed(kSeed);
-    SCOPED_TRACE("seed " + std::to_string(seed) + " (QUELLIX_SEED overrides)");
-    std::mt19937 random(seed);
+    SeededRandom random(kSeed);
     const size_t fill = 48000, hold = 5 * 48000;
     const std::vector<float> source = Noise(random, fill);
 
@@ -131,40 +125,30 @@ TEST(Reverb, WithoutModelOutputIsUntouched)
     EXPECT_EQ(outL, std::vector<float>(256, 3.f));
 }
 
-// The container runs middle filters scratch to scratch, and a mono host hands
-// over the left pointers only: in place must equal separate buffers, with the
-// right dry term reading the input, not the left result.
-TEST(Reverb, InPlaceEqualsSeparateBuffers)
+// A mono host hands over the left pointers only, and the container runs
+// middle filters in place: in place must equal separate buffers, with the
+// right expression's dry term reading the input, not the left result. (Stereo
+// in place: the library-filter suite.)
+TEST(Reverb, MonoInPlaceEqualsSeparateBuffers)
 {
-    const uint32_t seed = TestSeed(kSeed);
-    SCOPED_TRACE("seed " + std::to_string(seed) + " (QUELLIX_SEED overrides)");
-    std::mt19937 random(seed);
+    SeededRandom random(kSeed);
     const size_t n = 6000;
-    const std::vector<float> left = Noise(random, n), right = Noise(random, n);
+    const std::vector<float> left = Noise(random, n);
     for (bool add : {false, true}) {
-        for (bool mono : {true, false}) {
-            CReverb separate, inPlace;
-            for (CReverb* r : {&separate, &inPlace}) {
-                r->SetParameter(3, 0.4f);  // some cross-feed between the sides
-                r->StartProcess();
-            }
-            std::vector<float> inL = left, inR = right, outL = left, outR = right;
-            std::vector<float> bufL = left, bufR = right;
-            float* in[2] = {inL.data(), mono ? nullptr : inR.data()};
-            float* out[2] = {outL.data(), mono ? nullptr : outR.data()};
-            float* buf[2] = {bufL.data(), mono ? nullptr : bufR.data()};
-            for (size_t start = 0; start < n; start += 500) {
-                float* a[2] = {in[0] + start, in[1] ? in[1] + start : nullptr};
-                float* b[2] = {out[0] + start, out[1] ? out[1] + start : nullptr};
-                float* c[2] = {buf[0] + start, buf[1] ? buf[1] + start : nullptr};
-                separate.ProcessBlock(a, b, 500, add);
-                inPlace.ProcessBlock(c, c, 500, add);
-            }
-            EXPECT_EQ(bufL, outL) << "add " << add << ", mono " << mono;
-            if (!mono) {
-                EXPECT_EQ(bufR, outR) << "add " << add;
-            }
+        CReverb separate, inPlace;
+        for (CReverb* r : {&separate, &inPlace}) {
+            r->SetParameter(3, 0.4f);  // some cross-feed between the sides
+            r->StartProcess();
         }
+        std::vector<float> in = left, out = left, buffer = left;
+        for (size_t start = 0; start < n; start += 500) {
+            float* a[2] = {in.data() + start, nullptr};
+            float* b[2] = {out.data() + start, nullptr};
+            float* c[2] = {buffer.data() + start, nullptr};
+            separate.ProcessBlock(a, b, 500, add);
+            inPlace.ProcessBlock(c, c, 500, add);
+        }
+        EXPECT_EQ(buffer, out) << "add " << add;
     }
 }
 
@@ -217,8 +201,7 @@ TEST(Reverb, MissingLeftChannelIsSkipped)
 
 TEST(Reverb, RestartBeginsFromSilence)
 {
-    const uint32_t seed = TestSeed(kSeed);
-    std::mt19937 random(seed);
+    SeededRandom random(kSeed);
     const std::vector<float> noise = Noise(random, 4000);
     CReverb reverb;
     reverb.StartProcess();
@@ -295,30 +278,13 @@ TEST(Reverb, InfiniteInputStaysOutOfTheTail)
     }
 }
 
-TEST(Reverb, TextsAndIdentity)
+// Identity, names and labels: the library-filter suite (libfilters_test.cpp).
+TEST(Reverb, DisplayTexts)
 {
     CReverb reverb;
-    char text[32];
-    reverb.GetEffectName(text);
-    EXPECT_STREQ(text, "Reverb");
-    EXPECT_EQ(reverb.GetUniqueID(), FourCharCode("TWrv"));
-    EXPECT_EQ(reverb.GetParameterCount(), 6);
-    const char* const names[] = {"Mode", "Room size", "Damping", "Width", "Wet level", "Dry level"};
-    const char* const labels[] = {"mode", "size", "%", "%", "dB", "dB"};
     const char* const defaults[] = {"Normal", "0.840", "50", "100", "0.440", "0.950"};
-    for (int32_t i = 0; i < 6; ++i) {
-        reverb.GetParameterName(i, text);
-        EXPECT_STREQ(text, names[i]);
-        reverb.GetParameterLabel(i, text);
-        EXPECT_STREQ(text, labels[i]);
+    for (int32_t i = 0; i < 6; ++i)
         EXPECT_EQ(Display(reverb, i), defaults[i]) << "index " << i;
-    }
-    std::strcpy(text, "kept");
-    reverb.GetParameterName(6, text);
-    EXPECT_STREQ(text, "kept");
-    reverb.GetParameterLabel(6, text);
-    EXPECT_STREQ(text, "kept");
-    EXPECT_EQ(Display(reverb, 6), "untouched");
 
     const struct {
         int32_t index;
@@ -347,7 +313,9 @@ TEST(Reverb, ModelSettersRoundTrip)
     EXPECT_EQ(model->getmode(), 0.f);
 }
 
-TEST(Reverb, SteadyBlocksDoNotAllocate)
+// Parameters reach the running model without allocating (blocks and Reset:
+// the library-filter suite).
+TEST(Reverb, ParameterChangesDoNotAllocate)
 {
     CReverb reverb;
     reverb.StartProcess();
@@ -356,9 +324,9 @@ TEST(Reverb, SteadyBlocksDoNotAllocate)
     reverb.ProcessBlock(io, io, 512, false);
     AllocationCounter counter;
     for (int i = 0; i < 4; ++i) {
-        reverb.ProcessBlock(io, io, 512, i % 2 == 0);
-        reverb.Reset();
-        reverb.SetParameter(1, 0.3f);
+        reverb.SetParameter(1, 0.3f + 0.1f * static_cast<float>(i));
+        reverb.SetParameter(0, i % 2 == 0 ? 0.7f : 0.2f);
+        reverb.ProcessBlock(io, io, 512, false);
     }
     EXPECT_EQ(counter.Count(), 0);
 }

@@ -14,7 +14,8 @@ TEST(RingMod, ZeroAmountIsIdentity)
 {
     CRingMod ring;
     ring.SetParameter(1, 0.f);
-    StereoBlock input = NoiseBlock(500, 11), output(500);
+    SeededRandom random(11);
+    StereoBlock input = NoiseBlock(random, 500), output(500);
     ring.ProcessBlock(input.Ptrs(), output.Ptrs(), 500, false);
     EXPECT_EQ(output.left, input.left);
     EXPECT_EQ(output.right, input.right);

@@ -1,13 +1,14 @@
 // Test helpers for the library's stereo filters: owned channel buffers with
-// the pointer pairs ProcessBlock takes, and seeded test signals.
+// the pointer pairs ProcessBlock takes, and stereo noise from the tests'
+// random source.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "filter.h"
+#include "testsignals.h"
 
 struct StereoBlock {
     explicit StereoBlock(size_t n, float fill = 0.f) : left(n, fill), right(n, fill) {}
@@ -27,16 +28,12 @@ struct StereoBlock {
     float* ptrs[2] = {nullptr, nullptr};
 };
 
-// Uniform noise in [−amplitude, amplitude], a different stream per channel.
-inline StereoBlock NoiseBlock(size_t n, uint32_t seed, float amplitude = 0.5f)
+// Uniform noise in [−amplitude, amplitude], left and right independent.
+inline StereoBlock NoiseBlock(TestRandom& random, size_t n, float amplitude = 0.5f)
 {
-    StereoBlock block(n);
-    std::mt19937 engine(seed);
-    std::uniform_real_distribution<float> dist(-amplitude, amplitude);
-    for (size_t i = 0; i < n; ++i) {
-        block.left[i] = dist(engine);
-        block.right[i] = dist(engine);
-    }
+    StereoBlock block(0);
+    block.left = Noise(random, n, amplitude);
+    block.right = Noise(random, n, amplitude);
     return block;
 }
 

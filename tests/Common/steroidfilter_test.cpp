@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -27,11 +26,9 @@ void SetSweeping(CFilter& f, float lfo = kSine)
     f.SetParameter(kFeedback, 0.8f);
 }
 
-}  // namespace
-
-INSTANTIATE_TEST_SUITE_P(
-    SteroidFilter, SweptFilter,
-    testing::Values(SweptFilterCase{
+SweptFilterCase SteroidFilterCase()
+{
+    return {
         "Steroid Filter",
         FourCharCode("TWsf"),
         [] { return new CSteroidFilter; },
@@ -48,7 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
         },
         0.3f,  // eight stages with strong feedback want a quieter input
         kStages,
-    }));
+    };
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(SteroidFilter, SweptFilter, testing::Values(SteroidFilterCase()));
+INSTANTIATE_TEST_SUITE_P(SteroidFilter, SweptFilterThreads, testing::Values(SteroidFilterCase()));
 
 // Stage count and phase offset stay within their arrays for any host value.
 TEST(SteroidFilter, CountsAreHeldToTheirRanges)
@@ -70,7 +73,8 @@ TEST(SteroidFilter, CountsAreHeldToTheirRanges)
         EXPECT_EQ(f.m_lStages, c.stages) << "index " << c.index << " v " << c.v;
         EXPECT_EQ(f.m_Sweep.m_lPhaseSteps, c.phaseSteps) << "index " << c.index << " v " << c.v;
         // An over-long cascade would run past the histories (the sanitizer build sees it).
-        StereoSignal buffer = Noise(64, 0.5f, 4);
+        TestRandom random(TestSeed(4));
+        StereoSignal buffer = StereoNoise(random, 64, 0.5f);
         ProcessInBlocks(f, buffer, buffer, 64);
     }
     CSteroidFilter f;
@@ -145,7 +149,8 @@ TEST(SteroidFilter, RunawayStageRestartsFromRest)
 // is that of a filter that was wet all along.
 TEST(SteroidFilter, DryMixKeepsTheCascadeRunning)
 {
-    const StereoSignal in = Noise(4000, 0.3f, 12);
+    SeededRandom random(12);
+    const StereoSignal in = StereoNoise(random, 4000, 0.3f);
     StereoSignal head(2000), tail(2000);
     for (int ch = 0; ch < 2; ++ch) {
         std::copy(in.ch[ch].begin(), in.ch[ch].begin() + 2000, head.ch[ch].begin());
@@ -168,34 +173,3 @@ TEST(SteroidFilter, DryMixKeepsTheCascadeRunning)
             ASSERT_EQ(resumed.ch[ch][i], expected.ch[ch][i]) << "Mix 1 again, ch " << ch << " sample " << i;
         }
 }
-
-// Reset clears histories and feedback and draws one target per channel from
-// the continuing rand sequence: with the same draws the output repeats.
-TEST(SteroidFilter, ResetStartsAgainWithNewDraws)
-{
-    const unsigned seed = 31337u;
-    std::srand(seed);
-    int draws[4];
-    for (int& d : draws)
-        d = std::rand() % 16;
-    std::srand(seed);
-    CSteroidFilter f;  // draws 0 and 1
-    EXPECT_EQ(f.m_Sweep.m_lToEntry[0], draws[0]) << "seed " << seed;
-    EXPECT_EQ(f.m_Sweep.m_lToEntry[1], draws[1]) << "seed " << seed;
-    f.Reset();
-    EXPECT_EQ(f.m_Sweep.m_lToEntry[0], draws[2]) << "seed " << seed;
-    EXPECT_EQ(f.m_Sweep.m_lToEntry[1], draws[3]) << "seed " << seed;
-
-    SetSweeping(f, kRandom);
-    const StereoSignal in = Noise(3000, 0.3f, 23);
-    std::srand(seed);
-    f.Reset();
-    const StereoSignal first = Process(f, in);
-    std::srand(seed);
-    f.Reset();
-    const StereoSignal second = Process(f, in);
-    for (int ch = 0; ch < 2; ++ch)
-        for (std::size_t i = 0; i < in.size(); ++i)
-            ASSERT_EQ(second.ch[ch][i], first.ch[ch][i]) << "seed " << seed << " ch " << ch << " sample " << i;
-}
-

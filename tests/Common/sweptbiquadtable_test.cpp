@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "cookbookreference.h"
 #include "sweptbiquadtable.h"
+#include "testsignals.h"
 
 namespace {
 
@@ -41,6 +43,38 @@ _FilterTaps Interpolated(const _FilterTaps& a, const _FilterTaps& b, float t)
     r.a1 = a.a1 + (b.a1 - a.a1) * t;
     r.a2 = a.a2 + (b.a2 - a.a2) * t;
     return r;
+}
+
+// got against a·(1 − t) + b·t formed in double: a form of the blend
+// independent of the filter's, for values of t worked out by hand.
+void ExpectBlend(const _FilterTaps& got, const _FilterTaps& a, const _FilterTaps& b, double t, const std::string& what)
+{
+    constexpr double kTolBlend = 1e-6;  // float interpolation, relative to max(1, |value|)
+    const double values[5] = {got.b0, got.b1, got.b2, got.a1, got.a2};
+    const double from[5] = {a.b0, a.b1, a.b2, a.a1, a.a2};
+    const double to[5] = {b.b0, b.b1, b.b2, b.a1, b.a2};
+    for (int i = 0; i < 5; ++i) {
+        const double want = from[i] * (1.0 - t) + to[i] * t;
+        EXPECT_NEAR(values[i], want, kTolBlend * std::fmax(1.0, std::fabs(want))) << what << ", coefficient " << i;
+    }
+}
+
+// A Random-shape table at Magnitude 1 sweeping a quarter entry per sample,
+// reset with rand seeded by seed; draws receives the first count entries
+// that rand then draws (rand() % 16), the reset's two first.
+CSweptBiQuadTable RandomSweep(unsigned seed, int count, std::vector<int>& draws)
+{
+    std::srand(seed);
+    draws.resize(static_cast<size_t>(count));
+    for (int& d : draws)
+        d = std::rand() % 16;
+    CSweptBiQuadTable table;
+    table.CalcLFO(kRandom, 1.f);
+    table.CalcFilter(0.f, 0.6f, 0.5f, 0.5f, kQuarterSampleRate);
+    table.SetRate(kQuarterRate, kQuarterSampleRate);
+    std::srand(seed);
+    table.ResetSweep();
+    return table;
 }
 
 void ExpectSameCoefficients(const _FilterTaps& got, const _FilterTaps& want, const std::string& what)
@@ -214,6 +248,70 @@ TEST(SweptBiQuadTable, SweepInterpolatesNeighbouringEntries)
     }
 }
 
+// Hand-picked samples of a sweep at a quarter entry per sample, against a
+// blend of the two entries worked out by hand (sample s sits at position
+// s/4; channel 1 reads 3 entries ahead) and formed independently in double.
+TEST(SweptBiQuadTable, SweepAtHandPickedSamples)
+{
+    struct Case {
+        int sample, channel;
+        int from, to;
+        double t;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 1, 0.25},   {1, 1, 3, 4, 0.25},  // position 0.25
+        {6, 0, 1, 2, 0.5},    {6, 1, 4, 5, 0.5},   // position 1.5
+        {63, 0, 15, 0, 0.75}, {63, 1, 2, 3, 0.75}, // position 15.75: entry 15 blends into entry 0
+        {64, 0, 0, 1, 0.0},   {64, 1, 3, 4, 0.0},  // position 16: a whole cycle
+    };
+    CSweptBiQuadTable table;
+    table.CalcLFO(kSine, 1.f);
+    table.CalcFilter(0.f, 0.6f, 0.5f, 0.5f, kQuarterSampleRate);
+    table.SetRate(kQuarterRate, kQuarterSampleRate);
+    table.m_lPhaseSteps = 3;
+    table.ResetSweep();
+    int sample = 0;
+    for (const Case& c : cases) {
+        while (sample < c.sample) {
+            table.Advance(2);
+            ++sample;
+        }
+        ExpectBlend(table.TakeTaps(c.channel), table.m_taps[c.from], table.m_taps[c.to], c.t,
+                    "sample " + std::to_string(c.sample) + " channel " + std::to_string(c.channel));
+    }
+}
+
+// Random shape, right after a reset: each channel glides from entry 0 towards
+// its drawn entry with t = position/16 (0.03125 at position 0.5); at position
+// 1 the whole step first changes and each channel retargets, gliding from
+// its first draw to a new one from there (t = 0.0625 at position 2).
+TEST(SweptBiQuadTable, RandomGlideAtHandPickedSamples)
+{
+    const unsigned seed = TestSeed(1234);
+    SCOPED_TRACE(testing::Message() << "rand seed " << seed);
+    std::vector<int> draws;
+    CSweptBiQuadTable table = RandomSweep(seed, 4, draws);  // the reset takes draws 0 and 1
+    struct Case {
+        int sample;
+        int from[2], to[2];
+        double t;
+    };
+    const Case cases[] = {
+        {2, {0, 0}, {draws[0], draws[1]}, 0.03125},
+        {8, {draws[0], draws[1]}, {draws[2], draws[3]}, 0.0625},
+    };
+    int sample = 0;
+    for (const Case& c : cases) {
+        while (sample < c.sample) {
+            table.Advance(2);
+            ++sample;
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            ExpectBlend(table.TakeTaps(ch), table.m_taps[c.from[ch]], table.m_taps[c.to[ch]], c.t,
+                        "sample " + std::to_string(c.sample) + " channel " + std::to_string(ch));
+    }
+}
+
 // Random shape: the reset draws one target per channel and the glide starts
 // from entry 0; each 16th change of the whole step draws the next target per
 // channel below the limit, gliding from the last one over one cycle.
@@ -221,17 +319,8 @@ TEST(SweptBiQuadTable, RandomShapeGlidesBetweenDrawnEntries)
 {
     const unsigned seed = 20261217u;
     for (const int32_t channels : {2, 1}) {
-        std::srand(seed);
-        std::vector<int> draws(64);
-        for (int& d : draws)
-            d = std::rand() % 16;
-
-        CSweptBiQuadTable table;
-        table.CalcLFO(kRandom, 1.f);
-        table.CalcFilter(0.f, 0.6f, 0.5f, 0.5f, kQuarterSampleRate);
-        table.SetRate(kQuarterRate, kQuarterSampleRate);
-        std::srand(seed);
-        table.ResetSweep();  // draws[0] left, draws[1] right
+        std::vector<int> draws;
+        CSweptBiQuadTable table = RandomSweep(seed, 64, draws);  // draws[0] left, draws[1] right
         for (int s = 1; s <= 400; ++s) {
             table.Advance(channels);
             const double position = 0.25 * s;

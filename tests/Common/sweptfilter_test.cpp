@@ -1,22 +1,27 @@
 // What the multi filter and the steroid filter promise alike: identity and
 // texts, the same samples in place, in other blocks and adding, the channel
-// rule for missing pointers, no allocation, the region around Reset and the
-// clone. Each filter's test file instantiates the suite with its own data.
+// rule for missing pointers, no allocation, the draws and the repeat of a
+// reset, the clone, and the region around Reset. Each filter's test file
+// instantiates the suites with its own data.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "allocationcounter.h"
 #include "sweptfiltertesting.h"
+#include "threadtesting.h"
 
 namespace {
 
 struct FilterDelete {
     void operator()(CFilter* f) const { f->Delete(); }
 };
-using FilterPtr = std::unique_ptr<CFilter, FilterDelete>;
+using FilterPtr = std::unique_ptr<CSweptFilter, FilterDelete>;
 
 constexpr float kSine = 0.1f, kRandom = 0.9f;  // LFO values
 constexpr int32_t kFrequency = 1;
@@ -90,13 +95,13 @@ TEST_P(SweptFilter, DisplayTexts)
 TEST_P(SweptFilter, InPlaceBlocksAndAddGiveTheSameSamples)
 {
     const SweptFilterCase& c = GetParam();
-    SCOPED_TRACE(testing::Message() << "seed " << kSeed);
-    const StereoSignal in = Noise(5000, c.peak, kSeed);
-    const StereoSignal prior = Noise(in.size(), 0.25f, kSeed + 1);
+    SeededRandom random(kSeed);
+    const StereoSignal in = StereoNoise(random, 5000, c.peak);
+    const StereoSignal prior = StereoNoise(random, in.size(), 0.25f);
     for (const float lfo : {kSine, kRandom}) {
         for (const float mix : {1.f, 0.6f}) {
             auto prepared = [&] {
-                std::srand(kSeed);  // the same draws for the Random shape
+                std::srand(random.Seed());  // the same draws for the Random shape
                 FilterPtr f = Sweeping(c, lfo);
                 f->SetParameter(MixIndex(*f), mix);
                 return f;
@@ -136,7 +141,8 @@ TEST_P(SweptFilter, MissingChannelPointers)
         bool missingInput;
     };
     const Case cases[] = {{"left input", 0, true}, {"left output", 0, false}, {"right input", 1, true}, {"right output", 1, false}};
-    const StereoSignal in = Noise(256, GetParam().peak, kSeed);
+    SeededRandom random(kSeed);
+    const StereoSignal in = StereoNoise(random, 256, GetParam().peak);
     FilterPtr stereo = Sweeping(GetParam());
     const StereoSignal expected = Process(*stereo, in);
     for (const Case& c : cases) {
@@ -158,9 +164,10 @@ TEST_P(SweptFilter, MissingChannelPointers)
 
 TEST_P(SweptFilter, SteadyBlocksAndResetAllocateNothing)
 {
+    SeededRandom random(2);
     for (const float lfo : {kSine, kRandom}) {
         FilterPtr f = Sweeping(GetParam(), lfo);
-        StereoSignal buffer = Noise(512, GetParam().peak, 2);
+        StereoSignal buffer = StereoNoise(random, 512, GetParam().peak);
         ProcessInBlocks(*f, buffer, buffer, 512);
         AllocationCounter counter;
         for (int block = 0; block < 8; ++block)
@@ -170,23 +177,63 @@ TEST_P(SweptFilter, SteadyBlocksAndResetAllocateNothing)
     }
 }
 
-TEST_P(SweptFilter, ResetAndBlocksExcludeEachOther)
+// Each reset draws one target per channel from the continuing rand sequence
+// (the constructor's reset draws the first two), and the glide starts again
+// from entry 0.
+TEST_P(SweptFilter, ResetDrawsOneTargetPerChannel)
 {
-    FilterPtr f = Sweeping(GetParam());
-    ExpectWaitsForRegion(*f, [&] { f->Reset(); }, "Reset");
-    RunResetsAgainstBlocks(*f, GetParam().controlParameter, 500);
+    const unsigned seed = TestSeed(4242);
+    SCOPED_TRACE(testing::Message() << "rand seed " << seed);
+    std::srand(seed);
+    int draws[6];
+    for (int& d : draws)
+        d = std::rand() % 16;
+    std::srand(seed);
+    FilterPtr f(GetParam().make());  // draws 0 and 1
+    GetParam().setSweeping(*f, kRandom);
+    const StereoSignal in = Impulse(100, 0.1f);
+    for (int reset = 0; reset < 3; ++reset) {
+        if (reset > 0)
+            f->Reset();
+        for (int ch = 0; ch < 2; ++ch) {
+            EXPECT_EQ(f->m_Sweep.m_lFromEntry[ch], 0) << "reset " << reset << " ch " << ch;
+            EXPECT_EQ(f->m_Sweep.m_lToEntry[ch], draws[2 * reset + ch]) << "reset " << reset << " ch " << ch;
+        }
+        Process(*f, in);  // a third of an entry at this rate: no retarget, no draw
+    }
+}
+
+// Reset clears every history and restarts the sweep: with the same draws the
+// output repeats, sample for sample, whatever ran before.
+TEST_P(SweptFilter, ResetRepeatsTheOutput)
+{
+    SeededRandom random(21);
+    const StereoSignal in = StereoNoise(random, 3000, GetParam().peak);
+    for (const float lfo : {kSine, kRandom}) {
+        FilterPtr f = Sweeping(GetParam(), lfo);
+        std::srand(random.Seed());
+        f->Reset();
+        const StereoSignal first = Process(*f, in);
+        std::srand(random.Seed());
+        f->Reset();
+        const StereoSignal second = Process(*f, in);
+        for (int ch = 0; ch < 2; ++ch)
+            for (std::size_t i = 0; i < in.size(); ++i)
+                ASSERT_EQ(second.ch[ch][i], first.ch[ch][i]) << "lfo " << lfo << " ch " << ch << " sample " << i;
+    }
 }
 
 // The clone takes over the rate and every parameter, and with both reset
 // gives the same samples (the Sine shape draws nothing that matters).
 TEST_P(SweptFilter, CloneTakesOverTheParameters)
 {
-    const StereoSignal in = Noise(1000, GetParam().peak, 8);
+    SeededRandom random(8);
+    const StereoSignal in = StereoNoise(random, 1000, GetParam().peak);
     for (const uint32_t rate : {44100u, 96000u}) {
         FilterPtr f = Sweeping(GetParam());
         f->SetSampleRate(rate);
         f->SetParameter(kFrequency, 0.4f);  // activates: the rate reaches the table, as in the clone's Copy
-        FilterPtr clone(f->Clone());
+        FilterPtr clone(dynamic_cast<CSweptFilter*>(f->Clone()));
         ASSERT_TRUE(clone);
         EXPECT_EQ(clone->GetUniqueID(), GetParam().id);
         EXPECT_EQ(clone->m_dwSampleRate, rate);
@@ -199,4 +246,51 @@ TEST_P(SweptFilter, CloneTakesOverTheParameters)
             for (std::size_t i = 0; i < in.size(); ++i)
                 ASSERT_EQ(b.ch[ch][i], a.ch[ch][i]) << "rate " << rate << " ch " << ch << " sample " << i;
     }
+}
+
+// Reset must wait for a block that holds the region. Then resets and
+// parameter changes come from a control thread while blocks run: each takes
+// the filter's region (the ThreadSanitizer build reports any state touched
+// outside it), every output sample stays finite, and once the control thread
+// has stopped, the filter given one value and reset gives what a twin given
+// the same calls gives.
+TEST_P(SweptFilterThreads, ResetAndBlocksExcludeEachOther)
+{
+    const SweptFilterCase& c = GetParam();
+    FilterPtr f = Sweeping(c);
+    ExpectWaitsForRegion(*f, [&] { f->Reset(); }, "Reset");
+
+    SeededRandom random(1);
+    const StereoSignal in = StereoNoise(random, 256, c.peak);
+    StereoSignal out(in.size());
+    std::atomic<bool> stop{false};
+    std::thread control([&] {
+        for (int i = 0; !stop; ++i) {
+            f->Reset();
+            f->SetParameter(c.controlParameter, static_cast<float>(i % 5) * 0.25f);
+        }
+    });
+    size_t nonFinite = 0;
+    for (int block = 0; block < 500; ++block) {
+        ProcessInBlocks(*f, in, out, 256);
+        for (int ch = 0; ch < 2; ++ch)
+            for (float y : out.ch[ch])
+                nonFinite += !std::isfinite(y);
+    }
+    stop = true;
+    control.join();
+    EXPECT_EQ(nonFinite, 0u);
+
+    FilterPtr twin = Sweeping(c);
+    StereoSignal results[2];
+    int k = 0;
+    for (CFilter* g : {static_cast<CFilter*>(f.get()), static_cast<CFilter*>(twin.get())}) {
+        g->SetParameter(c.controlParameter, 0.5f);
+        std::srand(random.Seed());
+        g->Reset();
+        results[k++] = Process(*g, in);
+    }
+    for (int ch = 0; ch < 2; ++ch)
+        for (std::size_t i = 0; i < in.size(); ++i)
+            ASSERT_EQ(results[0].ch[ch][i], results[1].ch[ch][i]) << "after the race, ch " << ch << " sample " << i;
 }

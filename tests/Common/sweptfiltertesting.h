@@ -1,21 +1,17 @@
-// Helpers shared by the swept filters' tests: seeded stereo signals, block
-// processing, the check that an operation waits for the filter's region, and
-// the suite of what both swept filters promise alike.
+// Helpers shared by the swept filters' tests: stereo signals, block
+// processing, and the suites of what both swept filters promise alike.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <ostream>
-#include <random>
-#include <thread>
 #include <vector>
 
-#include "filter.h"
-#include "regionlock.h"
+#include "sweptfilter.h"
+#include "testsignals.h"
 
 struct StereoSignal {
     std::vector<float> ch[2];
@@ -25,14 +21,11 @@ struct StereoSignal {
 };
 
 // Uniform noise of the given peak, left and right independent.
-inline StereoSignal Noise(std::size_t n, float peak, uint32_t seed)
+inline StereoSignal StereoNoise(TestRandom& random, std::size_t n, float peak)
 {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-peak, peak);
-    StereoSignal s(n);
+    StereoSignal s;
     for (auto& channel : s.ch)
-        for (float& x : channel)
-            x = dist(rng);
+        channel = Noise(random, n, peak);
     return s;
 }
 
@@ -64,47 +57,9 @@ inline StereoSignal Process(CFilter& filter, const StereoSignal& in, std::size_t
     return out;
 }
 
-// While this thread holds the filter's region, the operation run on another
-// thread must not finish; once the region is left it does. A lock missing
-// from the operation shows as finishing early (the wait only lets it try).
-inline void ExpectWaitsForRegion(CFilter& filter, const std::function<void()>& operation, const char* what)
-{
-    std::atomic<bool> done{false};
-    std::thread worker;
-    {
-        CRegionLock lock(filter.m_Region);
-        worker = std::thread([&] {
-            operation();
-            done = true;
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_FALSE(done.load()) << what << " ran while the region was held";
-    }
-    worker.join();
-    EXPECT_TRUE(done.load()) << what;
-}
-
-// Reset and parameter changes from a control thread while blocks run: every
-// one of them takes the filter's region (the thread sanitizer build reports
-// any state touched outside it).
-inline void RunResetsAgainstBlocks(CFilter& filter, int32_t parameter, int blocks)
-{
-    std::atomic<bool> stop{false};
-    std::thread control([&] {
-        for (int i = 0; !stop; ++i) {
-            filter.Reset();
-            filter.SetParameter(parameter, (i % 5) * 0.25f);
-        }
-    });
-    StereoSignal buffer = Noise(256, 0.3f, 1);
-    for (int b = 0; b < blocks; ++b)
-        ProcessInBlocks(filter, buffer, buffer, 256);
-    stop = true;
-    control.join();
-}
-
-// One swept filter's data for the shared suite (sweptfilter_test.cpp): each
-// filter's test file instantiates SweptFilter with its own case.
+// One swept filter's data for the shared suites (sweptfilter_test.cpp): each
+// filter's test file instantiates SweptFilter and SweptFilterThreads with its
+// own case.
 struct DisplayCase {
     int32_t index;
     float v;
@@ -114,7 +69,7 @@ struct DisplayCase {
 struct SweptFilterCase {
     const char* effectName;
     int32_t id;
-    std::function<CFilter*()> make;
+    std::function<CSweptFilter*()> make;
     std::function<void(CFilter&, float lfo)> setSweeping;  // audible sweep with the given LFO value
     std::vector<const char*> names;
     std::vector<const char*> labels;
@@ -130,3 +85,5 @@ inline void PrintTo(const SweptFilterCase& c, std::ostream* os)
 }
 
 class SweptFilter : public testing::TestWithParam<SweptFilterCase> {};
+// The same data, for the tests that start a second thread.
+class SweptFilterThreads : public SweptFilter {};

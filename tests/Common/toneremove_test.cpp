@@ -6,12 +6,9 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "allocationcounter.h"
-#include "fourcc.h"
 #include "sinegain.h"
 #include "testsignals.h"
 
@@ -73,10 +70,8 @@ std::string Display(CFilter& filter, int32_t index)
 
 TEST(ToneRemove, ZeroCutIsTransparent)
 {
-    const uint32_t seed = TestSeed(kSeed);
-    SCOPED_TRACE("seed " + std::to_string(seed) + " (QUELLIX_SEED overrides)");
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> unit(0.f, 1.f), audio(-1.f, 1.f);
+    SeededRandom random(kSeed);
+    std::uniform_real_distribution<float> unit(0.f, 1.f);
     // Whatever the other parameters, every section's transfer function is 1.
     for (int trial = 0; trial < 50; ++trial) {
         CToneRemove filter;
@@ -98,9 +93,7 @@ TEST(ToneRemove, ZeroCutIsTransparent)
     for (const auto& setting : settings) {
         CToneRemove filter;
         SetAll(filter, setting.frequency, setting.width, 0.5f, setting.harmonics);
-        std::vector<float> input(20000), output(20000);
-        for (float& s : input)
-            s = audio(random);
+        std::vector<float> input = Noise(random, 20000, 1.f), output(20000);
         float* in[2] = {input.data(), nullptr};
         float* out[2] = {output.data(), nullptr};
         filter.ProcessBlock(in, out, 20000, false);
@@ -155,6 +148,30 @@ TEST(ToneRemove, FundamentalBeyondTheLimitSitsAtTheLimit)
     EXPECT_NEAR(beyond.m_Taps[0].a1, atLimit.m_Taps[0].a1, 1e-4f);
     EXPECT_NEAR(beyond.m_Taps[0].b0, atLimit.m_Taps[0].b0, 1e-5f);
     EXPECT_NEAR(beyond.m_Taps[0].a2, atLimit.m_Taps[0].a2, 1e-5f);
+}
+
+// One section (Harmonics 0) cuts or lifts exactly its depth at its
+// frequency: a peaking section's gain at its centre is A² = 10^(g/20), and
+// the one section gets g·0.94. Frequency 0.5 runs at 10·√2394.0151 =
+// 489.29 Hz; Width 0.5 is half an octave, wide enough that the 0.003 Hz of
+// rounding in that figure changes nothing.
+TEST(ToneRemove, OneSectionReachesItsDepthAtItsFrequency)
+{
+    constexpr double kTolCentreDb = 0.02;  // sine measurement
+    const struct {
+        float cut;
+        double depthDb;
+    } cases[] = {
+        {0.3f, -16.0 * 0.94},  // −15.04 dB
+        {0.f, -40.0 * 0.94},   // −37.6 dB
+        {0.8f, 24.0 * 0.94},   // +22.56 dB
+    };
+    for (const auto& c : cases) {
+        CToneRemove filter;
+        SetAll(filter, 0.5f, 0.5f, c.cut, 0.f);
+        ASSERT_EQ(filter.m_lSectionCount, 1);
+        EXPECT_NEAR(SineGainDb(filter, 489.29), c.depthDb, kTolCentreDb) << "Cut " << c.cut;
+    }
 }
 
 TEST(ToneRemove, MeasuredCascadeMatchesDoubleReference)
@@ -213,17 +230,14 @@ TEST(ToneRemove, RunawaySectionRestartsFromTheInput)
 // next section would compute on subnormal numbers without end.
 TEST(ToneRemove, NarrowSectionsFallSilent)
 {
-    const uint32_t seed = TestSeed(kSeed);
-    SCOPED_TRACE("seed " + std::to_string(seed) + " (QUELLIX_SEED overrides)");
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> audio(-1.f, 1.f);
+    SeededRandom random(kSeed);
     CToneRemove filter;
     SetAll(filter, 0.2301f, 0.2271f, 0.0745f, 0.6058f);  // 60 Hz, 12 sections, -32 dB
+    const std::vector<float> noise = Noise(random, 94 * 512, 1.f);  // 1 s
     std::vector<float> block(512);
     float* io[2] = {block.data(), nullptr};
-    for (int b = 0; b < 94; ++b) {  // 1 s of noise
-        for (float& s : block)
-            s = audio(random);
+    for (size_t start = 0; start < noise.size(); start += 512) {
+        std::copy(noise.begin() + start, noise.begin() + start + 512, block.begin());
         filter.ProcessBlock(io, io, 512, false);
     }
     for (int b = 0; b < 188; ++b) {  // 2 s of silence
@@ -240,68 +254,10 @@ TEST(ToneRemove, NarrowSectionsFallSilent)
     }
 }
 
-TEST(ToneRemove, InPlaceAndAddMatchSeparateBuffers)
-{
-    const uint32_t seed = TestSeed(kSeed);
-    SCOPED_TRACE("seed " + std::to_string(seed) + " (QUELLIX_SEED overrides)");
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> audio(-1.f, 1.f);
-    std::vector<float> left(1000), right(1000);
-    for (size_t i = 0; i < left.size(); ++i) {
-        left[i] = audio(random);
-        right[i] = audio(random);
-    }
-    for (bool add : {false, true}) {
-        CToneRemove separate, inPlace;
-        SetAll(separate, 0.3f, 0.4f, 0.1f, 0.4f);
-        SetAll(inPlace, 0.3f, 0.4f, 0.1f, 0.4f);
-        std::vector<float> inL = left, inR = right, outL = left, outR = right;
-        float* in[2] = {inL.data(), inR.data()};
-        float* out[2] = {outL.data(), outR.data()};
-        separate.ProcessBlock(in, out, 1000, add);
-        std::vector<float> bufL = left, bufR = right;
-        float* buf[2] = {bufL.data(), bufR.data()};
-        inPlace.ProcessBlock(buf, buf, 1000, add);
-        EXPECT_EQ(bufL, outL) << "add " << add;
-        EXPECT_EQ(bufR, outR) << "add " << add;
-        if (add) {
-            // Added: the output is the input plus the filtered signal.
-            CToneRemove plain;
-            SetAll(plain, 0.3f, 0.4f, 0.1f, 0.4f);
-            std::vector<float> filtered(1000);
-            float* pIn[2] = {inL.data(), nullptr};
-            float* pOut[2] = {filtered.data(), nullptr};
-            plain.ProcessBlock(pIn, pOut, 1000, false);
-            for (size_t i = 0; i < filtered.size(); ++i)
-                ASSERT_EQ(outL[i], left[i] + filtered[i]) << i;
-        }
-    }
-}
-
-TEST(ToneRemove, TextsAndIdentity)
+// Identity, names and labels: the library-filter suite (libfilters_test.cpp).
+TEST(ToneRemove, DisplayTexts)
 {
     CToneRemove filter;
-    char text[32];
-    filter.GetEffectName(text);
-    EXPECT_STREQ(text, "Tone Remover");
-    EXPECT_EQ(filter.GetUniqueID(), FourCharCode("TWtr"));
-    EXPECT_EQ(filter.GetParameterCount(), 4);
-    const char* const names[] = {"Frequency", "Width", "Cut", "Harmonics"};
-    const char* const labels[] = {"Hz", "", "dB", ""};
-    for (int32_t i = 0; i < 4; ++i) {
-        filter.GetParameterName(i, text);
-        EXPECT_STREQ(text, names[i]);
-        std::strcpy(text, "x");
-        filter.GetParameterLabel(i, text);
-        EXPECT_STREQ(text, labels[i]);
-    }
-    std::strcpy(text, "kept");
-    filter.GetParameterName(4, text);
-    EXPECT_STREQ(text, "kept");
-    filter.GetParameterLabel(4, text);
-    EXPECT_STREQ(text, "");
-    EXPECT_EQ(Display(filter, 4), "untouched");
-
     const struct {
         int32_t index;
         float v;
@@ -338,19 +294,4 @@ TEST(ToneRemove, ResetClearsEveryHistory)
     used.ProcessBlock(imp, oa, 64, false);
     fresh.ProcessBlock(imp, ob, 64, false);
     EXPECT_EQ(a, b);
-}
-
-TEST(ToneRemove, SteadyBlocksDoNotAllocate)
-{
-    CToneRemove filter;
-    SetAll(filter, 0.2f, 0.2f, 0.1f, 1.f);
-    std::vector<float> left(512, 0.1f), right(512, -0.1f);
-    float* io[2] = {left.data(), right.data()};
-    filter.ProcessBlock(io, io, 512, false);
-    AllocationCounter counter;
-    for (int i = 0; i < 4; ++i) {
-        filter.ProcessBlock(io, io, 512, i % 2 == 0);
-        filter.Reset();
-    }
-    EXPECT_EQ(counter.Count(), 0);
 }

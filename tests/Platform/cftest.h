@@ -139,14 +139,20 @@ struct CRun {
     int status = -1;
 };
 
-// Runs a program with the arguments (no shell) and this process's
-// environment, and waits for it.
-inline CRun Run(const std::vector<std::string>& arguments)
+// A program started with its standard output on a pipe.
+struct CChild {
+    pid_t pid = -1;
+    int output = -1;  // read end of the pipe
+};
+
+// Starts a program with the arguments (no shell) and this process's
+// environment; Finish collects it. Several may run at once.
+inline CChild Start(const std::vector<std::string>& arguments)
 {
-    CRun run;
+    CChild child;
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
-        return run;
+        return child;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
@@ -155,17 +161,34 @@ inline CRun Run(const std::vector<std::string>& arguments)
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    if (posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        child.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
+    child.output = out[0];
+    return child;
+}
+
+// Reads the child's output to its end and waits for it.
+inline CRun Finish(CChild child)
+{
+    CRun run;
+    if (child.output < 0)
+        return run;
     char buffer[4096];
-    for (ssize_t got; (got = read(out[0], buffer, sizeof(buffer))) > 0;)
+    for (ssize_t got; (got = read(child.output, buffer, sizeof(buffer))) > 0;)
         run.output.append(buffer, static_cast<size_t>(got));
-    close(out[0]);
-    if (spawned == 0)
-        waitpid(pid, &run.status, 0);
+    close(child.output);
+    if (child.pid > 0)
+        waitpid(child.pid, &run.status, 0);
     return run;
+}
+
+// Runs a program with the arguments (no shell) and this process's
+// environment, and waits for it.
+inline CRun Run(const std::vector<std::string>& arguments)
+{
+    return Finish(Start(arguments));
 }
 
 // An XML property list around the body.

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -208,15 +207,13 @@ TEST_F(Preferences, StoringKeepsTheKeysOtherProcessesStored)
 TEST_F(Preferences, ProcessesStoringAtOnceLoseNoKey)
 {
     constexpr int kProcesses = 8;
-    std::vector<std::thread> threads;
-    std::vector<std::string> results(kProcesses);
+    std::vector<cftest::CChild> children;
     for (int i = 0; i < kProcesses; ++i)
-        threads.emplace_back([&, i] {
-            results[static_cast<size_t>(i)] =
-                Probe({"prefs-set", kDomain, "current", "Key " + std::to_string(i), std::to_string(i)}).output;
-        });
-    for (std::thread& thread : threads)
-        thread.join();
+        children.push_back(cftest::Start(
+            {PLATFORM_PROBE, "prefs-set", kDomain, "current", "Key " + std::to_string(i), std::to_string(i)}));
+    std::vector<std::string> results;
+    for (cftest::CChild& child : children)
+        results.push_back(cftest::Finish(child).output);
     ASSERT_TRUE(Synchronize(false));
     for (int i = 0; i < kProcesses; ++i) {
         EXPECT_EQ(results[static_cast<size_t>(i)], "stored\n") << i;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -70,11 +69,20 @@ TEST(Cleaner, HumPresetsSitOnTheMainsFrequencies)
     EXPECT_NEAR(Fundamental(Node(effect, 2)->GetParameter(0)), 59.9, 0.1);
     effect.SetPreset(2);
     EXPECT_NEAR(Fundamental(Node(effect, 2)->GetParameter(0)), 50.0, 0.1);
-    // Hum Frequency and Hum Cut show the tone remover's own texts.
-    char expected[32];
-    std::snprintf(expected, sizeof expected, "%.1f",
-                  std::pow(10.0, Node(effect, 2)->GetParameter(0) * std::log10(2400.0) + 1.0));
-    EXPECT_EQ(Display(effect, 1), expected);
-    std::snprintf(expected, sizeof expected, "%.1f", Node(effect, 2)->GetParameter(2) * 80.f - 40.f);
-    EXPECT_EQ(Display(effect, 2), expected);
+    // Hum Frequency and Hum Cut show the tone remover's own texts. Preset 1
+    // sets Frequency 0.1932 + 0.0657·0.56 = 0.229992, shown on the round law
+    // as 10^(0.229992·log10(2400) + 1) = 59.899 Hz, and Cut 0.575·(1 − 0.5) =
+    // 0.2875, that is 0.2875·80 − 40 = −17 dB; preset 2 Frequency
+    // 0.1932 + 0.0657·0.209 = 0.206931 (50.06 Hz) and Cut 0.575·(1 − 0.679) =
+    // 0.184575 (−25.23 dB).
+    const struct {
+        int32_t preset;
+        const char* frequency;
+        const char* cut;
+    } texts[] = {{1, "59.9", "-17.0"}, {2, "50.1", "-25.2"}};
+    for (const auto& t : texts) {
+        effect.SetPreset(t.preset);
+        EXPECT_EQ(Display(effect, 1), t.frequency) << "preset " << t.preset;
+        EXPECT_EQ(Display(effect, 2), t.cut) << "preset " << t.preset;
+    }
 }

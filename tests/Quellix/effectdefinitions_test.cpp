@@ -1,6 +1,6 @@
-// The noise- and hum-cleaning effects against tables written out from their
-// definitions: identity, chain, maps, controls, presets, what each preset
-// sends to every filter parameter, and that steady blocks allocate nothing.
+// The six effects against tables written out from their definitions:
+// identity, chain, maps, controls, presets, what each preset sends to every
+// filter parameter, and that steady blocks allocate nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,15 +13,12 @@
 #include "effectdefinition.h"
 #include "fourcc.h"
 
-#if __has_include("humstripper.h")
-#include "humstripper.h"
-#endif
-#if __has_include("cleaner.h")
 #include "cleaner.h"
-#endif
-#if __has_include("gleam.h")
+#include "dynamicnoise.h"
+#include "fftnoise.h"
+#include "gate.h"
 #include "gleam.h"
-#endif
+#include "humstripper.h"
 
 namespace {
 
@@ -40,7 +37,70 @@ struct EffectDefinition {
 std::vector<EffectDefinition> Definitions()
 {
     std::vector<EffectDefinition> effects;
-#if __has_include("humstripper.h")
+    effects.push_back({"NoiseThinner",
+                       [] { return new CFFTNoise; },
+                       "Tarnwell Noise Thinner",
+                       FourCharCode("twnt"),
+                       false,
+                       {"NoiseReduction"},
+                       {
+                           {0, 0, 0.f, 1.f, 0.5f, 0},  // Noise Reduction from "Strength"
+                       },
+                       {
+                           {"Strength", "", 0.418f, -3, {0}},
+                       },
+                       {
+                           {"Moderate", {0.418f}},
+                           {"Just a Touch", {0.082f}},
+                           {"Overboard", {0.94f}},
+                       }});
+    effects.push_back({"AutoHush",
+                       [] { return new CGate; },
+                       "Tarnwell Auto Hush",
+                       FourCharCode("twgt"),
+                       false,
+                       {"Noise Gate"},
+                       {
+                           {0, 0, 0.f, 1.f, 0.8f, 0},         // Threshold from "Min Level"
+                           {0, 1, 0.005f, 0.03f, 0.02f, 1},   // Attack from "Decay"
+                           {0, 2, 0.015f, 0.175f, 0.04f, 1},  // Release from "Decay"
+                       },
+                       {
+                           {"Min Level", "dB", 0.74f, 0, {0}},
+                           {"Decay", "ms", 0.195f, 1, {1, 2}},
+                       },
+                       {
+                           {"Conversation", {0.74f, 0.195f}},
+                           {"Minimal", {0.665f, 0.39f}},
+                           {"Extreme", {0.91f, 0.35f}},
+                       }});
+    effects.push_back({"NoiseDimmer",
+                       [] { return new CDynamicNoise; },
+                       "Tarnwell Noise Dimmer",
+                       FourCharCode("twdn"),
+                       false,
+                       {"Compander"},
+                       {
+                           {0, 0, 0.465f, 0.555f, 0.52f, -1},   // Pre Gain
+                           {0, 1, 0.f, 1.f, 0.f, -1},           // Compress
+                           {0, 2, 0.f, 1.f, 1.f, -1},           // compression Threshold
+                           {0, 3, 0.f, 1.f, 0.805f, 1},         // Expand from "Fade"
+                           {0, 4, 0.52f, 1.f, 0.785f, 0},       // expansion Threshold from "Threshold"
+                           {0, 5, 0.f, 1.f, 0.03f, -1},         // Attack
+                           {0, 6, 0.095f, 0.265f, 0.235f, -1},  // Release
+                           {0, 7, 0.52f, 0.59f, 0.635f, -1},    // Smoothing
+                           {0, 8, 0.5f, 1.f, 0.505f, -1},       // Post Gain
+                           {0, 9, 0.f, 1.f, 0.f, -1},           // Delay, as installed
+                       },
+                       {
+                           {"Threshold", "dB", 0.59f, 0, {4}},
+                           {"Fade", "", 0.335f, -3, {3}},
+                       },
+                       {
+                           {"Moderate", {0.59f, 0.335f}},
+                           {"Stronger", {0.76f, 0.42f}},
+                           {"Noise Gate", {0.725f, 1.f}},
+                       }});
     effects.push_back({"HumStripper",
                        [] { return new CHumStripper; },
                        "Tarnwell Hum Stripper",
@@ -62,8 +122,6 @@ std::vector<EffectDefinition> Definitions()
                            {"Remove 60 Hz", {0.6438f, 0.851f, 0.761f}},
                            {"Remove 50 Hz", {0.3536f, 0.873f, 0.769f}},
                        }});
-#endif
-#if __has_include("cleaner.h")
     effects.push_back({"Cleaner",
                        [] { return new CCleaner; },
                        "Tarnwell Cleaner",
@@ -99,8 +157,6 @@ std::vector<EffectDefinition> Definitions()
                            {"Remove 50 Hz Hum", {0.f, 0.209f, 0.679f, 0.127f}},
                            {"Hum & Noise Begone!", {0.507f, 0.567f, 0.41f, 0.455f}},
                        }});
-#endif
-#if __has_include("gleam.h")
     effects.push_back({"Gleam",
                        [] { return new CGleam; },
                        "Tarnwell Audio Gleam",
@@ -153,7 +209,6 @@ std::vector<EffectDefinition> Definitions()
                            {"Overall Improvement", {0.478f, 0.47f, 0.455f, 0.463f}},
                            {"Brighten", {0.522f, 0.53f, 0.925f, 0.515f}},
                        }});
-#endif
     return effects;
 }
 
@@ -236,4 +291,3 @@ TEST_P(EffectDefinitionTest, SteadyBlocksAllocateNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, EffectDefinitionTest, testing::ValuesIn(Definitions()), EffectName);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EffectDefinitionTest);

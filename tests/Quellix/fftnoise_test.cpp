@@ -5,9 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "allocationcounter.h"
 #include "fftnoise.h"
-#include "fourcc.h"
 #include "noisereduction.h"
 #include "testsignals.h"
 
@@ -20,46 +18,16 @@ CNoiseReduction* InstalledFilter(CFFTNoise& effect)
 
 }  // namespace
 
-TEST(FFTNoise, Identity)
-{
-    CFFTNoise effect;
-    char text[32];
-    effect.GetEffectName(text);
-    EXPECT_STREQ(text, "Tarnwell Noise Thinner");
-    EXPECT_EQ(effect.GetUniqueID(), FourCharCode("twnt"));
-    EXPECT_FALSE(effect.IsOnlyStereo());
-    EXPECT_EQ(effect.GetParameterCount(), 1);
-    EXPECT_EQ(effect.m_lPresetCount, 3);
-    EXPECT_EQ(effect.m_lFilterCount, 1);
-    EXPECT_EQ(effect.m_lParamCount, 1);
-    effect.GetParameterName(0, text);
-    EXPECT_STREQ(text, "Strength");
-    effect.GetParameterLabel(0, text);
-    EXPECT_STREQ(text, "");
-}
-
-TEST(FFTNoise, ChainMapAndControlAfterConstruction)
+// Identity, chain, map, control, presets and allocation: the effect-definition
+// table (effectdefinitions_test.cpp). Until a preset is chosen the installed
+// filter keeps the prototype's setting and the working preset holds 0.
+TEST(FFTNoise, BeforeAPresetTheFilterKeepsThePrototypesSetting)
 {
     CFFTNoise effect;
     CNoiseReduction* filter = InstalledFilter(effect);
     ASSERT_NE(filter, nullptr);
-    EXPECT_EQ(effect.GetFilterNode(0)->m_lChannel, 0);
-    EXPECT_EQ(filter->GetParameter(0), 0.418f);  // the prototype's setting
-
-    const CParamMap* map = effect.GetParamMap(0);
-    EXPECT_EQ(map->m_lFilter, 0);
-    EXPECT_EQ(map->m_lParam, 0);
-    EXPECT_EQ(map->m_fMin, 0.f);
-    EXPECT_EQ(map->m_fMax, 1.f);
-    EXPECT_EQ(map->m_fValue, 0.5f);
-    EXPECT_EQ(map->m_lControl, 0);
-
-    const CControlParam* control = effect.GetControlParam(0);
-    EXPECT_EQ(control->m_fValue, 0.418f);
-    EXPECT_EQ(control->m_lDisplayType, kDisplayPercent);
-    EXPECT_EQ(control->m_lMapCount, 1);
-    EXPECT_EQ(control->m_lMaps[0], 0);
-    EXPECT_EQ(effect.GetParameter(0), 0.f);  // working preset until a preset is chosen
+    EXPECT_EQ(filter->GetParameter(0), 0.418f);
+    EXPECT_EQ(effect.GetParameter(0), 0.f);
 }
 
 // The display is the percentage formed in single precision: 0.94f·100 is
@@ -99,9 +67,7 @@ TEST(FFTNoise, FactoryPresets)
 // same samples, stereo and with a missing second channel.
 TEST(FFTNoise, ProcessesLikeTheFilterDrivenDirectly)
 {
-    const uint32_t seed = TestSeed();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
+    SeededRandom random;
     const uint32_t block = 512;
     const std::vector<float> left = Noise(random, 8 * block, 0.4f);
     const std::vector<float> right = Noise(random, 8 * block, 0.2f);
@@ -151,24 +117,4 @@ TEST(FFTNoise, OverlongBlockRestartsTheDelay)
     EXPECT_EQ(effect.m_dwBlockSize, 2048u);
     for (int32_t t = 0; t < 256; ++t)
         ASSERT_EQ(out[t], 0.f) << "sample " << t;
-}
-
-TEST(FFTNoise, SteadyBlocksDoNotAllocate)
-{
-    const uint32_t seed = TestSeed();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
-    CFFTNoise effect;
-    effect.SetPreset(0);
-    effect.SetBlockSize(512);
-    std::vector<float> left = Noise(random, 512, 0.5f), right = Noise(random, 512, 0.5f);
-    float* io[2] = {left.data(), right.data()};
-    effect.ProcessBlock(io, io, 512, false);
-    AllocationCounter counter;
-    for (int i = 0; i < 20; ++i)
-        effect.ProcessBlock(io, io, 512, false);
-    effect.Reset();
-    effect.SetParameter(0, 0.7f);
-    effect.ProcessBlock(io, io, 512, true);
-    EXPECT_EQ(counter.Count(), 0);
 }

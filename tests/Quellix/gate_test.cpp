@@ -3,25 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "allocationcounter.h"
 #include "effectdefinition.h"
-#include "fourcc.h"
 #include "gate.h"
-#include "noisegate.h"
 
 namespace {
-
-const std::vector<MapRow> kMaps = {
-    {0, 0, 0.f, 1.f, 0.8f, 0},           // Threshold from "Min Level"
-    {0, 1, 0.005f, 0.03f, 0.02f, 1},     // Attack from "Decay"
-    {0, 2, 0.015f, 0.175f, 0.04f, 1},    // Release from "Decay"
-};
-
-const std::vector<PresetRow> kPresets = {
-    {"Conversation", {0.74f, 0.195f}},
-    {"Minimal", {0.665f, 0.39f}},
-    {"Extreme", {0.91f, 0.35f}},
-};
 
 CFilter* Gate(CGate& effect)
 {
@@ -30,35 +15,13 @@ CFilter* Gate(CGate& effect)
 
 }  // namespace
 
-TEST(AutoHush, Identity)
+// Identity, chain, maps, controls, presets and allocation: the effect-definition
+// table (effectdefinitions_test.cpp). "Conversation" sets the gate to −26 dB,
+// an attack of 0.005 + 0.025·0.195 = 0.009875 and a release of
+// 0.015 + 0.16·0.195 = 0.0462.
+TEST(AutoHush, ConversationSetsTheGate)
 {
     CGate effect;
-    char text[32];
-    effect.GetEffectName(text);
-    EXPECT_STREQ(text, "Tarnwell Auto Hush");
-    EXPECT_EQ(effect.GetUniqueID(), FourCharCode("twgt"));
-    EXPECT_FALSE(effect.IsOnlyStereo());
-    ASSERT_EQ(effect.m_lFilterCount, 1);
-    EXPECT_EQ(effect.GetFilterNode(0)->m_lChannel, 0);
-    Gate(effect)->GetEffectName(text);
-    EXPECT_STREQ(text, "Noise Gate");
-}
-
-TEST(AutoHush, MapsAndControls)
-{
-    CGate effect;
-    ExpectMaps(effect, kMaps);
-    ExpectControls(effect, {
-                               {"Min Level", "dB", 0.74f, 0, {0}},
-                               {"Decay", "ms", 0.195f, 1, {1, 2}},
-                           });
-}
-
-TEST(AutoHush, PresetsDriveTheGate)
-{
-    CGate effect;
-    ExpectPresetsDriveFilters(effect, kMaps, kPresets);
-
     effect.SetPreset(0);
     EXPECT_FLOAT_EQ(Gate(effect)->GetParameter(0), 0.74f);
     EXPECT_FLOAT_EQ(Gate(effect)->GetParameter(1), 0.009875f);
@@ -121,20 +84,4 @@ TEST(AutoHush, MutesBelowMinLevelAndPassesAbove)
         }
         EXPECT_EQ(std::fabs(last), c.passes ? c.amplitude : 0.f) << "amplitude " << c.amplitude;
     }
-}
-
-TEST(AutoHush, SteadyBlocksDoNotAllocate)
-{
-    CGate effect;
-    SetUpLikeAnAdapter(effect);
-    std::vector<float> left(512, 0.3f), right(512, -0.3f), outLeft(512), outRight(512);
-    float* io[2] = {left.data(), right.data()};
-    float* out[2] = {outLeft.data(), outRight.data()};
-    effect.ProcessBlock(io, io, 512, false);
-    AllocationCounter counter;
-    for (int block = 0; block < 4; ++block) {
-        effect.ProcessBlock(io, io, 512, false);
-        effect.ProcessBlock(io, out, 512, true);
-    }
-    EXPECT_EQ(counter.Count(), 0);
 }

@@ -24,12 +24,6 @@ std::string Display(CFilterWrap& effect, int32_t index)
 
 }  // namespace
 
-TEST(Gleam, IsStereoOnly)
-{
-    CGleam effect;
-    EXPECT_TRUE(effect.IsOnlyStereo());
-}
-
 TEST(Gleam, BrightenGivesThePrototypeSettings)
 {
     CGleam effect;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "sinegain.h"
@@ -64,12 +63,10 @@ TEST(HumStripper, DisplayTexts)
     effect.SetPreset(0);
     EXPECT_EQ(Display(effect, 2), "76");
     // Frequency and Strength show the tone remover's own texts: the
-    // fundamental on the round law, and the cut in dB.
-    char expected[32];
-    std::snprintf(expected, sizeof expected, "%.1f",
-                  std::pow(10.0, ToneRemover(effect).GetParameter(0) * std::log10(2400.0) + 1.0));
-    EXPECT_EQ(Display(effect, 0), expected);
-    EXPECT_EQ(Display(effect, 1), "-34.0");  // Cut 0.0745: 0.0745·80 − 40
+    // fundamental on the round law, 10^(0.230119·log10(2400) + 1) = 59.959 Hz
+    // (it runs at 59.93 Hz), and the cut in dB, 0.0745·80 − 40.
+    EXPECT_EQ(Display(effect, 0), "60.0");
+    EXPECT_EQ(Display(effect, 1), "-34.0");
     EXPECT_EQ(Display(effect, 3), "");
 }
 

@@ -1,41 +1,31 @@
-// The VST plug-in files of the six effects, whichever this build made: their
-// identity as a host sees it, and their audio compared with the same effect
-// driven directly, with every built file loaded into this one process.
-// Files whose effect has not landed are skipped.
+// The VST plug-in files of the six effects: their identity as a host sees it,
+// and their audio compared with the same effect driven directly, with every
+// file loaded into this one process.
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "filterwrap.h"
 #include "fourcc.h"
+#include "latency.h"
+#include "suitehost.h"
 #include "vsthost.h"
 #include "vsttest.h"
 #include "wavfile.h"
 
-#if __has_include("fftnoise.h")
 #include "fftnoise.h"
-#endif
-#if __has_include("gate.h")
 #include "gate.h"
-#endif
-#if __has_include("dynamicnoise.h")
 #include "dynamicnoise.h"
-#endif
-#if __has_include("humstripper.h")
 #include "humstripper.h"
-#endif
-#if __has_include("cleaner.h")
 #include "cleaner.h"
-#endif
-#if __has_include("gleam.h")
 #include "gleam.h"
-#endif
 
 namespace {
 
@@ -47,7 +37,8 @@ struct Deliverable {
     int32_t id;
     int32_t params;
     int32_t programs;
-    std::function<CFilterWrap*()> make;  // null when the effect is not in this build
+    int32_t delay;  // samples; the spectral stage's
+    std::function<CFilterWrap*()> make;
 };
 
 void PrintTo(const Deliverable& deliverable, std::ostream* out)
@@ -64,24 +55,12 @@ std::function<CFilterWrap*()> Maker()
 const std::vector<Deliverable>& Deliverables()
 {
     static const std::vector<Deliverable> table = {
-#if __has_include("gleam.h")
-        {"GleamVst", "Tarnwell Audio Gleam", FourCharCode("twgl"), 4, 5, Maker<CGleam>()},
-#endif
-#if __has_include("cleaner.h")
-        {"CleanerVst", "Tarnwell Cleaner", FourCharCode("twcL"), 4, 4, Maker<CCleaner>()},
-#endif
-#if __has_include("fftnoise.h")
-        {"ThinnerVst", "Tarnwell Noise Thinner", FourCharCode("twnt"), 1, 3, Maker<CFFTNoise>()},
-#endif
-#if __has_include("dynamicnoise.h")
-        {"DimmerVst", "Tarnwell Noise Dimmer", FourCharCode("twdn"), 2, 3, Maker<CDynamicNoise>()},
-#endif
-#if __has_include("humstripper.h")
-        {"StripperVst", "Tarnwell Hum Stripper", FourCharCode("twhs"), 3, 2, Maker<CHumStripper>()},
-#endif
-#if __has_include("gate.h")
-        {"HushVst", "Tarnwell Auto Hush", FourCharCode("twgt"), 2, 3, Maker<CGate>()},
-#endif
+        {"GleamVst", "Tarnwell Audio Gleam", FourCharCode("twgl"), 4, 5, 1024, Maker<CGleam>()},
+        {"CleanerVst", "Tarnwell Cleaner", FourCharCode("twcL"), 4, 4, 1024, Maker<CCleaner>()},
+        {"ThinnerVst", "Tarnwell Noise Thinner", FourCharCode("twnt"), 1, 3, 1024, Maker<CFFTNoise>()},
+        {"DimmerVst", "Tarnwell Noise Dimmer", FourCharCode("twdn"), 2, 3, 0, Maker<CDynamicNoise>()},
+        {"StripperVst", "Tarnwell Hum Stripper", FourCharCode("twhs"), 3, 2, 0, Maker<CHumStripper>()},
+        {"HushVst", "Tarnwell Auto Hush", FourCharCode("twgt"), 2, 3, 0, Maker<CGate>()},
     };
     return table;
 }
@@ -96,12 +75,10 @@ std::string BuiltFile(const std::string& stem)
     return "";
 }
 
-TEST(Deliverables, EveryEffectInThisBuildHasItsVstFile)
+TEST(Deliverables, EveryEffectHasItsVstFile)
 {
     for (const Deliverable& d : Deliverables())
         EXPECT_FALSE(BuiltFile(d.file).empty()) << d.file;
-    if (Deliverables().empty())
-        GTEST_SKIP() << "no effect has landed yet";
 }
 
 class DeliverableTest : public ::testing::TestWithParam<Deliverable> {
@@ -109,8 +86,7 @@ protected:
     void SetUp() override
     {
         m_Path = BuiltFile(GetParam().file);
-        if (m_Path.empty())
-            GTEST_SKIP() << GetParam().file << " is not built";
+        ASSERT_FALSE(m_Path.empty()) << GetParam().file << " is not built";
     }
     std::string m_Path;
 };
@@ -132,6 +108,7 @@ TEST_P(DeliverableTest, AnswersItsIdentityProgramsAndTexts)
     EXPECT_EQ(host.VendorVersion(), 1000);
     EXPECT_EQ(host.PlugCategory(), 1);
     EXPECT_EQ(host.GetProgram(), 0);
+    EXPECT_EQ(host.Effect()->initialDelay, d.delay);
 
     // Names, labels and display texts of every program, as the effect itself gives them.
     std::unique_ptr<CFilterWrap> effect(d.make());
@@ -155,24 +132,67 @@ TEST_P(DeliverableTest, AnswersItsIdentityProgramsAndTexts)
             EXPECT_EQ(host.GetParameter(i), effect->GetParameter(i)) << "program " << p << ", parameter " << i;
         }
     }
+    // The delay does not depend on the rate, block size, program or parameters.
+    for (int32_t i = 0; i < d.params; ++i)
+        host.SetParameter(i, 1.f);
+    host.Stop();
+    host.Start(96000.f, 64);
+    EXPECT_EQ(host.Effect()->initialDelay, d.delay);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DeliverableTest, ::testing::ValuesIn(Deliverables()),
                          [](const ::testing::TestParamInfo<Deliverable>& info) { return std::string(info.param.file); });
 
-// A test signal: a tone over seeded noise, stereo, interleaved.
-std::vector<float> TestSignal(size_t frames, uint32_t seed)
+// The delay a host reads from the record against the delay of the audio: the
+// lag at which loud white noise through the file, program 0, correlates best
+// with what went in, in each channel, at block sizes that do and do not
+// divide the spectral stage's hop.
+class DeliverableDelayTest : public ::testing::TestWithParam<std::tuple<Deliverable, int32_t>> {};
+
+TEST_P(DeliverableDelayTest, MeasuredDelayIsTheReportedOne)
+{
+    const Deliverable& d = std::get<0>(GetParam());
+    const int32_t block = std::get<1>(GetParam());
+    const std::string path = BuiltFile(d.file);
+    ASSERT_FALSE(path.empty()) << d.file << " is not built";
+    constexpr size_t kFrames = 16384;
+    constexpr size_t kMaxLag = 2048;  // samples searched
+    constexpr float kLevel = 0.3f;    // loud enough for every program 0 to pass it
+    SeededRandom random(1000);
+
+    CVstHost host;
+    std::string error;
+    ASSERT_TRUE(host.Load(path, &error)) << error;
+    host.Start(44100.f, block);
+    const std::vector<float> probe = Noise(random, 2 * kFrames, kLevel);
+    const std::vector<float> out = RenderInterleaved(host, probe, 2, block);
+    for (int32_t channel = 0; channel < 2; ++channel)
+        EXPECT_EQ(MeasureLatency(probe, out, 2, channel, kMaxLag), host.Effect()->initialDelay)
+            << "channel " << channel;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DeliverableDelayTest,
+                         ::testing::Combine(::testing::ValuesIn(Deliverables()), ::testing::Values(64, 512, 1000)),
+                         [](const ::testing::TestParamInfo<std::tuple<Deliverable, int32_t>>& info) {
+                             return std::string(std::get<0>(info.param).file) + "_block" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+// A test signal: a tone over noise, stereo, interleaved.
+std::vector<float> TestSignal(size_t frames, TestRandom& random)
 {
     const std::vector<float> tone = vsttest::Sine(frames, 440.0, 44100.0, 0.3);
-    const std::vector<float> noise = vsttest::Noise(2 * frames, seed, 0.05f);
+    const std::vector<float> noise = Noise(random, 2 * frames, 0.05f);
     std::vector<float> signal(2 * frames);
     for (size_t i = 0; i < 2 * frames; ++i)
         signal[i] = tone[i / 2] * (i % 2 == 0 ? 1.f : 0.8f) + noise[i];
     return signal;
 }
 
-// The effect driven directly with the calls the shell and the host make.
-std::vector<float> RunDirect(CFilterWrap& effect, int32_t program, const std::vector<float>& signal, int32_t block)
+// The effect driven directly with the calls the shell and the host make: the
+// program, then each parameter given.
+std::vector<float> RunDirect(CFilterWrap& effect, int32_t program, const std::vector<float>& signal, int32_t block,
+                             const std::vector<float>& parameters = {})
 {
     effect.SetPreset(0);  // shell construction: program 0, start values, resume
     effect.SetBlockSize(1024);
@@ -183,6 +203,8 @@ std::vector<float> RunDirect(CFilterWrap& effect, int32_t program, const std::ve
     effect.Reset();
     effect.Reset();
     effect.SetPreset(program);
+    for (size_t i = 0; i < parameters.size(); ++i)
+        effect.SetParameter(static_cast<int32_t>(i), parameters[i]);
 
     const size_t frames = signal.size() / 2;
     std::vector<float> out(signal.size());
@@ -205,28 +227,24 @@ std::vector<float> RunDirect(CFilterWrap& effect, int32_t program, const std::ve
 
 TEST(Deliverables, AllFilesInOneProcessEachRunTheirOwnEffect)
 {
-    // Every built file loaded, with an instance each, before any runs.
+    // Every file loaded, with an instance each, before any runs.
     std::vector<std::unique_ptr<CVstHost>> hosts;
     std::vector<const Deliverable*> loaded;
     for (const Deliverable& d : Deliverables()) {
         const std::string path = BuiltFile(d.file);
-        if (path.empty())
-            continue;
+        ASSERT_FALSE(path.empty()) << d.file << " is not built";
         hosts.emplace_back(new CVstHost);
         std::string error;
         ASSERT_TRUE(hosts.back()->Load(path, &error)) << error;
         loaded.push_back(&d);
     }
-    if (hosts.empty())
-        GTEST_SKIP() << "no VST file built";
 
     constexpr int32_t kBlock = 500;
-    const uint32_t seed = TestSeed(2026);
-    const std::vector<float> signal = TestSignal(44100, seed);
+    SeededRandom random(2026);
+    const std::vector<float> signal = TestSignal(44100, random);
     for (size_t k = 0; k < hosts.size(); ++k) {
         for (int32_t p = 0; p < hosts[k]->ProgramCount(); ++p) {
-            SCOPED_TRACE(std::string(loaded[k]->file) + " program " + std::to_string(p) + ", seed " +
-                         std::to_string(seed));
+            SCOPED_TRACE(std::string(loaded[k]->file) + " program " + std::to_string(p));
             // A new instance and a new effect, each from the same point of the
             // process-wide random sequence that some filters draw from.
             std::srand(1);
@@ -247,67 +265,132 @@ TEST(Deliverables, AllFilesInOneProcessEachRunTheirOwnEffect)
     }
 }
 
+// One core, three formats: every effect in every program renders the same
+// samples through its AudioSuite type (SuitePlugin in its own image), its
+// VST file and directly, stereo, in blocks of 512 frames or fewer. An
+// AudioSuite host sets a program's values through the host controls, which
+// give the effect each value as the control value's float (0.112 arrives as
+// 0.111999989), so the VST file and the effect get those same floats.
+TEST(Deliverables, OneCoreThreeFormatsGiveTheSameSamples)
+{
+    CSuiteHost suite;
+    std::string error;
+    ASSERT_TRUE(suite.Load(SUITE_PLUGIN_BUNDLE, &error)) << error;
+    SeededRandom random(2027);
+    const std::vector<float> signal = TestSignal(22050, random);
+    for (const Deliverable& d : Deliverables()) {
+        const std::string path = BuiltFile(d.file);
+        ASSERT_FALSE(path.empty()) << d.file;
+        const int32_t type = suite.FindType(d.id);
+        ASSERT_GE(type, 0) << d.effectName;
+        const std::unique_ptr<CFilterWrap> presets(d.make());
+        for (int32_t p = 0; p < d.programs; ++p)
+            for (int32_t block : {512, 96}) {
+                SCOPED_TRACE(std::string(d.file) + " program " + std::to_string(p) + ", block " +
+                             std::to_string(block));
+                std::vector<int32_t> controls;
+                std::vector<float> parameters;
+                for (int32_t i = 0; i < d.params; ++i) {
+                    controls.push_back(DigiValueToControlValue(presets->GetPresetParameterIndexed(p, i), 0.0, 1.0));
+                    // The control value as a float, then (v + 2^31) / (2^32 − 1) in double.
+                    const double v = static_cast<float>(controls.back());
+                    parameters.push_back(static_cast<float>((v + 2147483648.0) / 4294967295.0));
+                }
+
+                std::srand(1);
+                CSuiteProcess process(suite);
+                ASSERT_TRUE(process.Open(type, 2, 44100, &error)) << error;
+                for (int32_t i = 0; i < d.params; ++i)
+                    process.SetControl(i + 2, controls[static_cast<size_t>(i)]);
+                const std::vector<float> viaSuite = RenderInterleaved(process, signal, 2, block);
+
+                std::srand(1);
+                CVstHost host;
+                ASSERT_TRUE(host.Load(path, &error)) << error;
+                host.Start(44100.f, block);
+                host.SetProgram(p);
+                for (int32_t i = 0; i < d.params; ++i)
+                    host.SetParameter(i, parameters[static_cast<size_t>(i)]);
+                const std::vector<float> viaVst = RenderInterleaved(host, signal, 2, block);
+
+                std::srand(1);
+                std::unique_ptr<CFilterWrap> effect(d.make());
+                const std::vector<float> direct = RunDirect(*effect, p, signal, block, parameters);
+
+                size_t suiteDiffers = 0, vstDiffers = 0;
+                for (size_t i = 0; i < signal.size(); ++i) {
+                    suiteDiffers += viaSuite[i] != direct[i];
+                    vstDiffers += viaVst[i] != direct[i];
+                }
+                EXPECT_EQ(suiteDiffers, 0u) << "AudioSuite against the effect";
+                EXPECT_EQ(vstDiffers, 0u) << "VST against the effect";
+            }
+    }
+}
+
 }  // namespace
 
 namespace {
 
-// Noise Thinner at strength 0 through the renderer: the input comes out
-// delayed by 1024 samples at every block size. The window pair's overlap-add
+// Noise Thinner at strength 0 through the renderer, as a VST file and as an
+// AudioSuite type: the input comes out delayed by 1024 samples at every block
+// size. The window pair's overlap-add
 // shapes it a little, so the delay is measured as the lag of the best
 // correlation.
 TEST(ThinnerRender, StrengthZeroDelaysTheInputBy1024SamplesAtEveryBlockSize)
 {
-    const std::string plugin = BuiltFile("ThinnerVst");
-    if (plugin.empty())
-        GTEST_SKIP() << "ThinnerVst is not built";
+    const std::string vst = BuiltFile("ThinnerVst");
+    ASSERT_FALSE(vst.empty()) << "ThinnerVst is not built";
     constexpr size_t kDelay = 1024;
     constexpr size_t kMaxLag = 2048;
     constexpr size_t kFrames = 12000;
     constexpr double kMinCorrelation = 0.95;  // the ripple lowers it a little below 1
-    const uint32_t seed = TestSeed(1024);
+    SeededRandom random(1024);
 
     vsttest::CTempFolder folder;
     CAudioFile in;
     in.m_lChannels = 2;
     in.m_lSampleRate = 44100;
-    in.m_Samples = TestSignal(kFrames, seed);
+    in.m_Samples = TestSignal(kFrames, random);
     const std::string inPath = (folder.Path() / "in.wav").string();
     const std::string outPath = (folder.Path() / "out.wav").string();
     std::string error;
     ASSERT_TRUE(WriteAudioFile(inPath, in, &error)) << error;
 
-    for (int block : {64, 500, 1024}) {
-        SCOPED_TRACE("block size " + std::to_string(block) + ", seed " + std::to_string(seed));
-        const std::string command = std::string(QUELLIX_RENDER) + " --param 0=0 --block " + std::to_string(block) +
-                                    " " + plugin + " " + inPath + " " + outPath;
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        CAudioFile out;
-        ASSERT_TRUE(ReadAudioFile(outPath, &out, &error)) << error;
-        ASSERT_EQ(out.m_Samples.size(), in.m_Samples.size());
+    for (const std::string& plugin : {vst, std::string(SUITE_PLUGIN_BUNDLE) + ":twnt"}) {
+        for (int block : {64, 500, 1024}) {
+            SCOPED_TRACE(plugin + ", block size " + std::to_string(block));
+            const std::string command = std::string(QUELLIX_RENDER) + " --param 0=0 --block " + std::to_string(block) +
+                                        " " + plugin + " " + inPath + " " + outPath;
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            CAudioFile out;
+            ASSERT_TRUE(ReadAudioFile(outPath, &out, &error)) << error;
+            ASSERT_EQ(out.m_Samples.size(), in.m_Samples.size());
 
-        for (size_t channel = 0; channel < 2; ++channel) {
-            // Normalised correlation of output and input at each lag.
-            auto correlation = [&](size_t lag) {
-                double xy = 0.0, xx = 0.0, yy = 0.0;
-                for (size_t f = kMaxLag; f < kFrames; ++f) {
-                    const double x = in.m_Samples[2 * (f - lag) + channel], y = out.m_Samples[2 * f + channel];
-                    xy += x * y;
-                    xx += x * x;
-                    yy += y * y;
+            for (size_t channel = 0; channel < 2; ++channel) {
+                // Normalised correlation of output and input at each lag.
+                auto correlation = [&](size_t lag) {
+                    double xy = 0.0, xx = 0.0, yy = 0.0;
+                    for (size_t f = kMaxLag; f < kFrames; ++f) {
+                        const double x = in.m_Samples[2 * (f - lag) + channel], y = out.m_Samples[2 * f + channel];
+                        xy += x * y;
+                        xx += x * x;
+                        yy += y * y;
+                    }
+                    return xy / std::sqrt(xx * yy);
+                };
+                size_t best = 0;
+                double bestValue = correlation(0);
+                for (size_t lag = 1; lag <= kMaxLag; ++lag) {
+                    const double value = correlation(lag);
+                    if (value > bestValue) {
+                        best = lag;
+                        bestValue = value;
+                    }
                 }
-                return xy / std::sqrt(xx * yy);
-            };
-            size_t best = 0;
-            double bestValue = correlation(0);
-            for (size_t lag = 1; lag <= kMaxLag; ++lag) {
-                const double value = correlation(lag);
-                if (value > bestValue) {
-                    best = lag;
-                    bestValue = value;
-                }
+                EXPECT_EQ(best, kDelay) << "channel " << channel;
+                EXPECT_GT(correlation(kDelay), kMinCorrelation) << "channel " << channel;
             }
-            EXPECT_EQ(best, kDelay) << "channel " << channel;
-            EXPECT_GT(correlation(kDelay), kMinCorrelation) << "channel " << channel;
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "fourcc.h"
@@ -39,12 +40,11 @@ size_t CountOf(const std::vector<std::string>& lines, const std::string& prefix)
     }));
 }
 
-// Left output of one block of noise through an instance.
-std::vector<float> RunNoise(CVstHost& host, size_t n, uint32_t seed)
+// Left output of one stereo block through an instance.
+std::vector<float> RunBlock(CVstHost& host, std::vector<float> l, std::vector<float> r)
 {
-    std::vector<float> l = vsttest::Noise(n, seed), r = vsttest::Noise(n, seed + 1);
     float* io[2] = {l.data(), r.data()};
-    host.ProcessReplacing(io, io, static_cast<int32_t>(n));
+    host.ProcessReplacing(io, io, static_cast<int32_t>(l.size()));
     return l;
 }
 
@@ -112,11 +112,11 @@ TEST(VstFile, AnswersIdentityProgramsAndTextsThroughTheHost)
     host.SetProgram(1);
     EXPECT_EQ(host.ProgramName(), "Quiet");
     EXPECT_EQ(host.ParameterDisplay(0), "25");
-    const uint32_t seed = TestSeed(99);
-    const std::vector<float> in = vsttest::Noise(512, seed);
-    const std::vector<float> out = RunNoise(host, 512, seed);
+    SeededRandom random(99);
+    const std::vector<float> in = Noise(random, 512), right = Noise(random, 512);
+    const std::vector<float> out = RunBlock(host, in, right);
     for (size_t i = 0; i < in.size(); ++i)
-        ASSERT_NEAR(out[i], 0.5f * in[i], kTolerance) << "sample " << i << ", seed " << seed;
+        ASSERT_NEAR(out[i], 0.5f * in[i], kTolerance) << "sample " << i;
 }
 
 // Where the plug-in file lies, where "AQX.pkd" lies, and whether it is used.
@@ -256,12 +256,12 @@ TEST_F(VstEditorTest, TwoInstancesHaveTheirOwnEffectAndCentralObject)
     first.SetParameter(0, 0.25f);  // gain 0.5; the second stays at 1
     EXPECT_EQ(m_Log->Lines(), std::vector<std::string>{"ParameterChanged 0 0.250"});
     EXPECT_FLOAT_EQ(second.GetParameter(0), 0.5f);
-    const uint32_t seed = TestSeed(7);
-    const std::vector<float> in = vsttest::Noise(256, seed);
-    const std::vector<float> a = RunNoise(first, 256, seed), b = RunNoise(second, 256, seed);
+    SeededRandom random(7);
+    const std::vector<float> in = Noise(random, 256), right = Noise(random, 256);
+    const std::vector<float> a = RunBlock(first, in, right), b = RunBlock(second, in, right);
     for (size_t i = 0; i < in.size(); ++i) {
-        ASSERT_NEAR(a[i], 0.5f * in[i], kTolerance) << "sample " << i << ", seed " << seed;
-        ASSERT_NEAR(b[i], in[i], kTolerance) << "sample " << i << ", seed " << seed;
+        ASSERT_NEAR(a[i], 0.5f * in[i], kTolerance) << "sample " << i;
+        ASSERT_NEAR(b[i], in[i], kTolerance) << "sample " << i;
     }
 
     second.Unload();
@@ -300,12 +300,12 @@ TEST(VstFiles, TwoOfOurFilesInOneProcessEachRunTheirOwnEffect)
     EXPECT_EQ(inverted.EffectName(), "Test Gain Inverted");
     plain.Start(48000.f, 128);
     inverted.Start(48000.f, 128);
-    const uint32_t seed = TestSeed(3);
-    const std::vector<float> in = vsttest::Noise(128, seed);
-    const std::vector<float> a = RunNoise(plain, 128, seed), b = RunNoise(inverted, 128, seed);
+    SeededRandom random(3);
+    const std::vector<float> in = Noise(random, 128), right = Noise(random, 128);
+    const std::vector<float> a = RunBlock(plain, in, right), b = RunBlock(inverted, in, right);
     for (size_t i = 0; i < in.size(); ++i) {
-        ASSERT_NEAR(a[i], in[i], kTolerance) << "sample " << i << ", seed " << seed;
-        ASSERT_NEAR(b[i], -in[i], kTolerance) << "sample " << i << ", seed " << seed;
+        ASSERT_NEAR(a[i], in[i], kTolerance) << "sample " << i;
+        ASSERT_NEAR(b[i], -in[i], kTolerance) << "sample " << i;
     }
 }
 
@@ -322,9 +322,8 @@ TEST(VstAssert, ReportsWithTheCLibrarysStandardReportNamingTheFunction)
     while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
         output += buffer;
     const int status = pclose(pipe);
-    EXPECT_NE(output.find("tests/VST/probe/assertprobe.cpp:7: main: Assertion `argc == 0' failed."),
-              std::string::npos)
-        << output;
+    EXPECT_THAT(output, testing::ContainsRegex("tests/VST/probe/assertprobe\\.cpp:[0-9]+: main: Assertion "
+                                               "`argc == 0' failed\\."));
     // Aborted, as the shell that ran it reports it.
     const bool aborted = (WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) ||
                          (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGABRT);

@@ -39,12 +39,12 @@ CRun Render(const std::string& arguments)
     return run;
 }
 
-std::string WriteNoise(const CTempFolder& folder, int32_t channels, size_t frames, uint32_t seed)
+std::string WriteNoise(const CTempFolder& folder, int32_t channels, size_t frames, TestRandom& random)
 {
     CAudioFile file;
     file.m_lChannels = channels;
     file.m_lSampleRate = 44100;
-    file.m_Samples = vsttest::Noise(frames * static_cast<size_t>(channels), seed);
+    file.m_Samples = Noise(random, frames * static_cast<size_t>(channels));
     const std::string path = (folder.Path() / "in.wav").string();
     std::string error;
     EXPECT_TRUE(WriteAudioFile(path, file, &error)) << error;
@@ -54,11 +54,11 @@ std::string WriteNoise(const CTempFolder& folder, int32_t channels, size_t frame
 TEST(Renderer, RunsAFileThroughAPlugInWithProgramAndParameters)
 {
     CTempFolder folder;
-    const uint32_t seed = TestSeed(11);
+    SeededRandom random(11);
     for (int32_t channels : {1, 2}) {
         for (const char* settings : {"--program 1", "--param 0=0.25", "--program 2 --param 0=0.25 --block 64"}) {
-            SCOPED_TRACE(std::to_string(channels) + " channels, " + settings + ", seed " + std::to_string(seed));
-            const std::string in = WriteNoise(folder, channels, 3000, seed);
+            SCOPED_TRACE(std::to_string(channels) + " channels, " + settings);
+            const std::string in = WriteNoise(folder, channels, 3000, random);
             const std::string out = (folder.Path() / "out.wav").string();
             const CRun run = Render(std::string(settings) + " " + TEST_GAIN_VST + " " + in + " " + out);
             ASSERT_EQ(run.status, 0) << run.output;
@@ -79,13 +79,15 @@ TEST(Renderer, RunsAFileThroughAPlugInWithProgramAndParameters)
 TEST(Renderer, FailsClearlyOnBadInput)
 {
     CTempFolder folder;
-    const std::string in = WriteNoise(folder, 2, 100, 1);
+    SeededRandom random(1);
+    const std::string in = WriteNoise(folder, 2, 100, random);
     const std::string out = (folder.Path() / "out.wav").string();
     const std::string depotCode = std::string(TEST_DEPOT_WITH) + "/Contents/MacOS/AQX.so";
     const std::string gain = TEST_GAIN_VST;
+    const std::string suite = SUITE_PLUGIN_BUNDLE;
     struct Case {
         std::string arguments;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {"/nonexistent/Missing.so " + in + " " + out, "no such file: /nonexistent/Missing.so"},
@@ -104,13 +106,17 @@ TEST(Renderer, FailsClearlyOnBadInput)
         {"--param x=0.5 " + gain + " " + in + " " + out, "bad parameter setting"},
         {"--param 0=nan " + gain + " " + in + " " + out, "bad parameter setting"},
         {"--loud " + gain + " " + in + " " + out, "unknown option: --loud"},
+        {suite + ":twzz " + in + " " + out, "no effect type 'twzz' in " + suite},
+        {"--program 1 " + suite + ":twnt " + in + " " + out, "program 1 out of range (the plug-in has 1)"},
+        {"--param 1=0.5 " + suite + ":twnt " + in + " " + out, "parameter 1 out of range (the plug-in has 1)"},
+        {folder.Path().string() + ":twnt " + in + " " + out, "no such file: " + folder.Path().string()},
         {gain + " " + in, "expected PLUGIN IN OUT"},
         {gain + " " + in + " " + out + " --block", "--block needs a value"},
     };
     for (const Case& c : cases) {
         const CRun run = Render(c.arguments);
         EXPECT_NE(run.status, 0) << c.arguments;
-        EXPECT_NE(run.output.find(std::string("QuellixRender: ") + c.message), std::string::npos)
+        EXPECT_NE(run.output.find("QuellixRender: " + c.message), std::string::npos)
             << c.arguments << "\n" << run.output;
     }
 }

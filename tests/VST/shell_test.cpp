@@ -247,10 +247,9 @@ TEST_F(ShellTest, ServesProgramsAndParameterTexts)
 
 TEST_F(ShellTest, InPlaceEqualsSeparateBuffersAndProcessAdds)
 {
-    const uint32_t seed = TestSeed(4711);
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    SeededRandom random(4711);
     constexpr int32_t n = 700;
-    const std::vector<float> left = vsttest::Noise(n, seed), right = vsttest::Noise(n, seed + 1);
+    const std::vector<float> left = Noise(random, n), right = Noise(random, n);
 
     CEffect* shell = Make();
     m_pRecord->setParameter(m_pRecord, 0, 0.25f);  // gain 0.5

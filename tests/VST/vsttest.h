@@ -1,5 +1,5 @@
 // Helpers of the VST tests: temporary folders with plug-in and central-bundle
-// layouts, the test central bundle's log, and test signals.
+// layouts, the test central bundle's log, and a test tone.
 #pragma once
 
 #include <dlfcn.h>
@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,17 +80,6 @@ public:
 private:
     void* m_pHandle;
 };
-
-// Uniform white noise in [-amplitude, amplitude].
-inline std::vector<float> Noise(size_t n, uint32_t seed, float amplitude = 0.5f)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> uniform(-amplitude, amplitude);
-    std::vector<float> out(n);
-    for (float& s : out)
-        s = uniform(random);
-    return out;
-}
 
 inline std::vector<float> Sine(size_t n, double hertz, double rate, double amplitude)
 {

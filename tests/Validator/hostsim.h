@@ -22,24 +22,6 @@ inline uint32_t ValidatorSeed()
     return seed;
 }
 
-// xorshift32: small, fast and the same on every platform.
-class Random {
-public:
-    explicit Random(uint32_t seed) : m_State(seed != 0 ? seed : 0x9E3779B9u) {}
-    uint32_t Next()
-    {
-        m_State ^= m_State << 13;
-        m_State ^= m_State >> 17;
-        m_State ^= m_State << 5;
-        return m_State;
-    }
-    float Uniform() { return static_cast<float>(Next() >> 8) * (2.f / 16777216.f) - 1.f; }  // [-1, 1)
-    uint32_t Below(uint32_t n) { return Next() % n; }
-
-private:
-    uint32_t m_State;
-};
-
 enum class Signal { Silence, Noise, Sine, Impulses, Denormals, NonFinite };
 
 inline const char* SignalName(Signal signal)
@@ -142,24 +124,27 @@ public:
     }
 
     // True when the last block's present outputs were exactly zero.
-    bool LastBlockSilent(uint32_t n, int32_t channels) const
+    bool LastBlockSilent(uint32_t n, int32_t channels) const { return LastBlockPeak(n, channels) == 0.f; }
+
+    // The largest magnitude in the last block's present outputs.
+    float LastBlockPeak(uint32_t n, int32_t channels) const
     {
+        float peak = 0.f;
         for (int32_t ch = 0; ch < channels; ++ch)
             for (uint32_t s = 0; s < n; ++s)
-                if (m_Out[ch][s] != 0.f)
-                    return false;
-        return true;
+                peak = std::max(peak, std::fabs(m_Out[ch][s]));
+        return peak;
     }
 
     // Starts the generated signals again from a seed.
     void Restart(uint32_t seed)
     {
-        m_Random = Random(seed);
+        m_Random.seed(seed);
         m_fPhase = 0.f;
     }
     const float* Output(int32_t channel) const { return m_Out[channel].data(); }
 
-    Random& Rand() { return m_Random; }
+    TestRandom& Rand() { return m_Random; }
     const std::string& Error() const { return m_Error; }
 
     static constexpr uint32_t kCapacity = 8192;
@@ -171,19 +156,19 @@ private:
         for (uint32_t s = 0; s < n; ++s) {
             switch (signal) {
             case Signal::Silence: x[s] = 0.f; break;
-            case Signal::Noise: x[s] = m_Random.Uniform(); break;
+            case Signal::Noise: x[s] = Uniform(m_Random); break;
             case Signal::Sine:
                 x[s] = 0.9f * std::sin(m_fPhase);
                 m_fPhase = std::fmod(m_fPhase + step, 6.2831853f);
                 break;
-            case Signal::Impulses: x[s] = m_Random.Below(500) == 0 ? 1.f : 0.f; break;
-            case Signal::Denormals: x[s] = m_Random.Uniform() * 1e-39f; break;
+            case Signal::Impulses: x[s] = Below(m_Random, 500) == 0 ? 1.f : 0.f; break;
+            case Signal::Denormals: x[s] = Uniform(m_Random) * 1e-39f; break;
             case Signal::NonFinite: {
-                const uint32_t pick = m_Random.Below(4);
+                const uint32_t pick = Below(m_Random, 4);
                 x[s] = pick == 0   ? std::numeric_limits<float>::quiet_NaN()
                        : pick == 1 ? std::numeric_limits<float>::infinity()
                        : pick == 2 ? -std::numeric_limits<float>::infinity()
-                                   : m_Random.Uniform();
+                                   : Uniform(m_Random);
                 break;
             }
             }
@@ -191,7 +176,7 @@ private:
     }
 
     IPluginTarget* m_pTarget;
-    Random m_Random;
+    TestRandom m_Random;
     std::vector<float> m_In[2];
     std::vector<float> m_Out[2];
     std::string m_Error;

@@ -1,7 +1,8 @@
 // A render thread processes without pause while a control thread changes
 // parameters, selects presets, resets and reads texts. Run under
 // ThreadSanitizer in its own build, it shows that the regions keep the two
-// apart.
+// apart; in every build, that every block comes out finite and bounded and
+// that the effect, set up again afterwards, sounds as a fresh instance does.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,15 +24,15 @@ TEST_P(Threads, RenderAndControlRunTogether)
 
     std::atomic<bool> stop{false};
     std::thread control([&] {
-        Random random(ValidatorSeed() ^ 0x5A5A5A5Au);
+        TestRandom random(ValidatorSeed() ^ 0x5A5A5A5Au);
         char display[64], name[64], label[64];
         const int32_t parameters = effect->Parameters();
         for (uint32_t i = 0; !stop.load(); ++i) {
-            const int32_t parameter = static_cast<int32_t>(random.Below(parameters));
-            effect->SetParameter(parameter, 0.5f + 0.5f * random.Uniform());
+            const int32_t parameter = static_cast<int32_t>(Below(random, parameters));
+            effect->SetParameter(parameter, 0.5f + 0.5f * Uniform(random));
             effect->Texts(parameter, display, name, label);
             if (i % 16 == 0)
-                effect->SelectPreset(static_cast<int32_t>(random.Below(effect->Presets())));
+                effect->SelectPreset(static_cast<int32_t>(Below(random, effect->Presets())));
             if (i % 64 == 0)
                 effect->Reset();
             if (i % 128 == 0)
@@ -45,13 +46,30 @@ TEST_P(Threads, RenderAndControlRunTogether)
     run.signal = Signal::Noise;
     bool ok = true;
     for (int i = 0; i < 300 && ok; ++i) {
-        run.block = i % 3 == 0 ? 512 : 1 + host.Rand().Below(1024);
+        run.block = i % 3 == 0 ? 512 : 1 + Below(host.Rand(), 1024);
         run.stereo = i % 4 != 3;
         ok = host.Block(run);
     }
     stop = true;
     control.join();
     EXPECT_TRUE(ok) << host.Error();
+
+    std::unique_ptr<IPluginTarget> fresh = GetParam().make();
+    HostSim freshHost(fresh.get(), ValidatorSeed());
+    run.block = 512;
+    run.stereo = true;
+    for (HostSim* h : {&host, &freshHost}) {
+        h->SetUp(0, 48000, 512);
+        h->Restart(ValidatorSeed() + 1);
+    }
+    for (int b = 0; b < 40; ++b) {
+        ASSERT_TRUE(host.Block(run)) << host.Error();
+        ASSERT_TRUE(freshHost.Block(run)) << freshHost.Error();
+        for (int32_t ch = 0; ch < 2; ++ch)
+            for (uint32_t s = 0; s < run.block; ++s)
+                ASSERT_EQ(host.Output(ch)[s], freshHost.Output(ch)[s])
+                    << "after the race: block " << b << ", channel " << ch << ", sample " << s;
+    }
 }
 
 std::string TargetName(const testing::TestParamInfo<TargetEntry>& info)
@@ -61,6 +79,5 @@ std::string TargetName(const testing::TestParamInfo<TargetEntry>& info)
 
 INSTANTIATE_TEST_SUITE_P(Effects, Threads, testing::ValuesIn(EffectTargets()), TargetName);
 INSTANTIATE_TEST_SUITE_P(VstFiles, Threads, testing::ValuesIn(VstTargets()), TargetName);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Threads);
 
 }  // namespace

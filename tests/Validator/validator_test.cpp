@@ -5,6 +5,7 @@
 
 #include <xmmintrin.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -66,7 +67,7 @@ TEST_P(Validator, PresetsRatesBlocksAndLayouts)
             RunInfo run = Info(preset, rate);
             const uint32_t count = sizeof(kOddBlocks) / sizeof(kOddBlocks[0]) + 8;
             for (uint32_t i = 0; i < count; ++i) {
-                run.block = i < 8 ? kOddBlocks[i] : 1 + host.Rand().Below(HostSim::kCapacity);
+                run.block = i < 8 ? kOddBlocks[i] : 1 + Below(host.Rand(), HostSim::kCapacity);
                 run.stereo = i % 2 == 0;
                 run.inPlace = (i / 2) % 2 == 0;
                 run.add = (i / 4) % 2 == 1;
@@ -161,8 +162,10 @@ TEST_P(Validator, ResetRepeatsTheOutput)
     }
 }
 
-// Silence gives silence, from the start and, for an effect without a tail,
-// again after a loud passage.
+// Silence gives silence, from the start and, 3 s after a loud passage, again
+// for an effect without a tail; an effect with a tail has fallen below
+// kTailDb by then (Cleaner's narrow tone-remover section rings on at −79 to
+// −89 dBFS, depending on the noise; Gleam's reverb is far lower).
 TEST_P(Validator, SilenceAfterSilence)
 {
     auto effect = Make();
@@ -177,7 +180,11 @@ TEST_P(Validator, SilenceAfterSilence)
     }
     ASSERT_TRUE(Play(host, run, Signal::Noise, 1.0)) << host.Error();
     ASSERT_TRUE(Play(host, run, Signal::Silence, 3.0)) << host.Error();
-    if (!GetParam().hasTail) {
+    if (GetParam().hasTail) {
+        constexpr double kTailDb = -70.0;  // peak, dBFS
+        EXPECT_LT(20.0 * std::log10(host.LastBlockPeak(run.block, 2)), kTailDb)
+            << "3 s after a loud passage; " << run.Describe();
+    } else {
         EXPECT_TRUE(host.LastBlockSilent(run.block, 2)) << "3 s after a loud passage; " << run.Describe();
     }
 }
@@ -231,6 +238,6 @@ std::string TargetName(const testing::TestParamInfo<TargetEntry>& info)
 
 INSTANTIATE_TEST_SUITE_P(Effects, Validator, testing::ValuesIn(EffectTargets()), TargetName);
 INSTANTIATE_TEST_SUITE_P(VstFiles, Validator, testing::ValuesIn(VstTargets()), TargetName);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Validator);
+INSTANTIATE_TEST_SUITE_P(SuiteTypes, Validator, testing::ValuesIn(SuiteTargets()), TargetName);
 
 }  // namespace

@@ -4,19 +4,22 @@
 //
 // Makes a noisy stereo test signal (two tones with white noise and 60 Hz hum,
 // seeded, 44100 Hz), writes it as OUTDIR/input.wav, then runs it through each
-// plug-in file in each of its factory programs, each time in a new instance,
-// and writes OUTDIR/<file>-<program>.wav. For every output it prints the RMS
+// plug-in (a VST file, an AudioSuite bundle for all its types, or one type:
+// plugininstance.h) in each of its programs, each time in a new instance,
+// and writes OUTDIR/<plug-in>-<program>.wav. For every output it prints the RMS
 // level in and out (dBFS) and the latency: the lag of the largest correlation
 // between output and input for a loud white-noise probe run through another
 // new instance (a broadband probe, so tones and filters cannot make the lag
-// ambiguous).
+// ambiguous), beside the delay the plug-in reports to hosts.
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "vsthost.h"
+#include "latency.h"
+#include "plugininstance.h"
 #include "wavfile.h"
 
 namespace {
@@ -28,8 +31,7 @@ constexpr double kToneStart = 0.5, kToneEnd = 2.5;  // s; noise and hum alone af
 constexpr double kPi = 3.14159265358979323846;
 constexpr unsigned kSeed = 20261217;
 constexpr size_t kMaxLag = 4096;       // samples searched for the latency
-constexpr size_t kLagWindow = 16384;   // samples correlated per lag
-constexpr size_t kProbeFrames = 32768;  // the latency probe, white noise
+constexpr size_t kProbeFrames = 16384 + 2 * kMaxLag;  // the latency probe, white noise
 constexpr float kProbeLevel = 0.3f;
 
 std::vector<float> MakeSignal()
@@ -72,41 +74,15 @@ std::vector<float> MakeProbe()
     return probe;
 }
 
-// The lag (left channel) at which the output correlates best with the input;
-// -1 when the output is silent over the window.
-long Latency(const std::vector<float>& in, const std::vector<float>& out)
+// A new instance of the plug-in, started and set to the program.
+std::unique_ptr<CPluginInstance> StartInstance(const std::string& plugin, int32_t program, std::string* error)
 {
-    const size_t start = kProbeFrames - kLagWindow - kMaxLag;
-    long best = -1;
-    double bestValue = 0.0;
-    for (size_t lag = 0; lag <= kMaxLag; ++lag) {
-        double sum = 0.0;
-        for (size_t i = start; i < start + kLagWindow; ++i)
-            sum += static_cast<double>(in[2 * i]) * out[2 * (i + lag)];
-        if (std::fabs(sum) > bestValue) {
-            bestValue = std::fabs(sum);
-            best = static_cast<long>(lag);
-        }
+    std::unique_ptr<CPluginInstance> instance = OpenPlugin(plugin, error);
+    if (instance != nullptr) {
+        instance->Start(static_cast<float>(kRate), kBlock);
+        instance->SetProgram(program);
     }
-    return best;
-}
-
-// A new instance of the file, started and set to the program.
-bool StartInstance(CVstHost& host, const std::string& path, int32_t program, std::string* error)
-{
-    if (!host.Load(path, error))
-        return false;
-    host.Start(static_cast<float>(kRate), kBlock);
-    host.SetProgram(program);
-    return true;
-}
-
-std::string FileStem(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
+    return instance;
 }
 
 }  // namespace
@@ -132,41 +108,54 @@ int main(int argc, char** argv)
 
     const std::vector<float> noiseProbe = MakeProbe();
     int failures = 0;
+    std::vector<std::string> plugins;
     for (int p = 2; p < argc; ++p) {
-        const std::string path = argv[p];
-        CVstHost probe;
-        if (!probe.Load(path, &error)) {
+        const std::vector<std::string> expanded = ExpandPlugin(argv[p], &error);
+        if (expanded.empty()) {
+            std::fprintf(stderr, "QuellixDemo: %s\n", error.c_str());
+            ++failures;
+        }
+        plugins.insert(plugins.end(), expanded.begin(), expanded.end());
+    }
+    for (const std::string& plugin : plugins) {
+        std::unique_ptr<CPluginInstance> probe = OpenPlugin(plugin, &error);
+        if (probe == nullptr) {
             std::fprintf(stderr, "QuellixDemo: %s\n", error.c_str());
             ++failures;
             continue;
         }
-        const int32_t programs = probe.ProgramCount();
-        std::printf("%s: \"%s\", %d programs\n", FileStem(path).c_str(), probe.EffectName().c_str(), programs);
-        probe.Unload();
+        const int32_t programs = probe->ProgramCount();
+        std::printf("%s: \"%s\", %d programs\n", PluginStem(plugin).c_str(), probe->EffectName().c_str(), programs);
+        probe.reset();
 
         for (int32_t program = 0; program < programs; ++program) {
-            CVstHost host, prober;
-            if (!StartInstance(host, path, program, &error) || !StartInstance(prober, path, program, &error)) {
+            std::unique_ptr<CPluginInstance> instance = StartInstance(plugin, program, &error);
+            std::unique_ptr<CPluginInstance> prober = StartInstance(plugin, program, &error);
+            if (instance == nullptr || prober == nullptr) {
                 std::fprintf(stderr, "QuellixDemo: %s\n", error.c_str());
                 ++failures;
                 break;
             }
-            const std::string name = host.ProgramName();
+            const std::string name = instance->ProgramName();
             CAudioFile output = input;
-            output.m_Samples = RenderInterleaved(host, input.m_Samples, 2, kBlock);
-            host.Stop();
-            const long latency = Latency(noiseProbe, RenderInterleaved(prober, noiseProbe, 2, kBlock));
-            prober.Stop();
+            output.m_Samples = instance->Render(input.m_Samples, 2, kBlock);
+            instance->Stop();
+            const std::vector<float> probed = prober->Render(noiseProbe, 2, kBlock);
+            const long latency = MeasureLatency(noiseProbe, probed, 2, 0, kMaxLag);
+            prober->Stop();
 
-            const std::string outName = FileStem(path) + "-" + std::to_string(program) + ".wav";
+            const std::string outName = PluginStem(plugin) + "-" + std::to_string(program) + ".wav";
             if (!WriteAudioFile(folder + "/" + outName, output, &error)) {
                 std::fprintf(stderr, "QuellixDemo: %s\n", error.c_str());
                 ++failures;
                 continue;
             }
-            std::printf("  %-22s program %d %-24s RMS in %7.2f dBFS, out %7.2f dBFS, latency %s\n", outName.c_str(),
-                        program, ("\"" + name + "\"").c_str(), RmsDb(input.m_Samples), RmsDb(output.m_Samples),
-                        latency < 0 ? "n/a (silent)" : (std::to_string(latency) + " samples").c_str());
+            const int32_t reported = instance->ReportedDelay();
+            std::printf("  %-22s program %d %-24s RMS in %7.2f dBFS, out %7.2f dBFS, latency %s, reported %s\n",
+                        outName.c_str(), program, ("\"" + name + "\"").c_str(), RmsDb(input.m_Samples),
+                        RmsDb(output.m_Samples),
+                        latency < 0 ? "n/a (silent)" : (std::to_string(latency) + " samples").c_str(),
+                        reported < 0 ? "none" : std::to_string(reported).c_str());
         }
     }
     return failures == 0 ? 0 : 1;
