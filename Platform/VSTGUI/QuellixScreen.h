@@ -49,6 +49,12 @@ CF_EXPORT int QuellixScreenPopUpMenu(const char* const* entries, int count, int 
 // with no button held.
 CF_EXPORT void QuellixScreenResetInput(void);
 
+// The screen's fonts: DejaVu Sans (Debian's fonts-dejavu-core) read with
+// FreeType, in its regular, bold, oblique and bold oblique faces; made once
+// per process and never destroyed (callers do not destroy it either). Null
+// when the font's file cannot be read.
+CF_EXPORT cairo_font_face_t* QuellixScreenFontFace(int bold, int italic);
+
 // The draw record. While recording, every drawing operation adds one line
 // (format in README.md). Starting to record empties the record.
 CF_EXPORT void QuellixScreenSetRecording(int on);

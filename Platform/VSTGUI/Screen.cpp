@@ -2,6 +2,10 @@
 // chooser and the draw record, once per process.
 #include "QuellixScreen.h"
 
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +17,10 @@
 namespace {
 
 constexpr int kMaxSide = 16384;  // pixels; larger windows are refused
+constexpr char kFontFolder[] = "/usr/share/fonts/truetype/dejavu/";
+// By bold · 2 + italic.
+constexpr const char* kFontFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans-Bold.ttf",
+                                      "DejaVuSans-BoldOblique.ttf"};
 
 struct CMouseState {
     int h, v, buttons;
@@ -28,6 +36,9 @@ struct CScreen {
     std::deque<int> menuChoices;
     bool recording = false;
     std::string record;
+    FT_Library fonts = nullptr;
+    cairo_font_face_t* faces[4] = {};
+    bool facesTried[4] = {};
 };
 
 CScreen& Screen()
@@ -139,6 +150,21 @@ uint32_t QuellixScreenGetPixel(void* window, int h, int v)
     for (int shift = 0; shift < 24; shift += 8)
         result |= (((pixel >> shift & 0xFF) * 255 + alpha / 2) / alpha) << shift;
     return result;
+}
+
+cairo_font_face_t* QuellixScreenFontFace(int bold, int italic)
+{
+    CScreen& screen = Screen();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    const int index = (bold != 0 ? 2 : 0) + (italic != 0 ? 1 : 0);
+    if (!screen.facesTried[index]) {
+        screen.facesTried[index] = true;
+        FT_Face face = nullptr;
+        if ((screen.fonts != nullptr || FT_Init_FreeType(&screen.fonts) == 0) &&
+            FT_New_Face(screen.fonts, (std::string(kFontFolder) + kFontFiles[index]).c_str(), 0, &face) == 0)
+            screen.faces[index] = cairo_ft_font_face_create_for_ft_face(face, 0);
+    }
+    return screen.faces[index];
 }
 
 void QuellixScreenPushMouse(int h, int v, int buttons)

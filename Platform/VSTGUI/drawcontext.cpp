@@ -12,7 +12,6 @@ namespace {
 
 // Font sizes in pixels by font number (CFont), all DejaVu Sans.
 constexpr double kFontSizes[] = {12, 18, 14, 12, 11, 10, 9, 13};
-constexpr char kFontFamily[] = "DejaVu Sans";
 constexpr CCoord kTextInset = 2;  // pixels between a left or right aligned text and its rectangle's edge
 
 CColor s_PanelColor = {166, 166, 166, 255};
@@ -185,9 +184,12 @@ void CDrawContext::drawString(const char* string, const CRect& rect, short opaqu
     cairo_rectangle(m_pCairo, static_cast<double>(rect.left), static_cast<double>(rect.top),
                     static_cast<double>(rect.width()), static_cast<double>(rect.height()));
     cairo_clip(m_pCairo);
-    cairo_select_font_face(m_pCairo, kFontFamily,
-                           (m_lFontStyle & kItalicFace) != 0 ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                           (m_lFontStyle & kBoldFace) != 0 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_font_face_t* face = QuellixScreenFontFace((m_lFontStyle & kBoldFace) != 0, (m_lFontStyle & kItalicFace) != 0);
+    if (face == nullptr) {
+        cairo_restore(m_pCairo);
+        return;
+    }
+    cairo_set_font_face(m_pCairo, face);
     cairo_set_font_size(m_pCairo, kFontSizes[m_Font]);
     cairo_text_extents_t text;
     cairo_text_extents(m_pCairo, string, &text);
