@@ -1,20 +1,31 @@
 // NewMachOPlugIn: the host opens SuitePlugin. The library's own entries
 // (CloseMachOPlugIn, DigiPlugInDispatch) come with the library.
-#include <cstdint>
+#include "suitemain.h"
 
-#include "CoreFoundation.h"
 #include "daeerror.h"
+#include "iproductinfo.h"
 #include "nouigroup.h"
 
-DIGI_EXPORT int32_t NewMachOPlugIn(CFBundleRef bundle);
+namespace {
 
-// Called once, before any other call into the bundle. The group stays stored
-// when its set-up fails; CloseMachOPlugIn deletes it.
+constexpr char kHelpFolder[] = "Quellix/VST";
+constexpr char kProductName[] = "Tarnwell Audio Quellix for Mac";
+
+}  // namespace
+
+bool InitializeProductInfo()
+{
+    IProductInfo* service = GetLibProductInfo();
+    service->Init(kHelpFolder);
+    return service->SetProductName(kProductName);
+}
+
+// The service is configured here, when the host opens the plug-in, not at
+// load (the dialog helper loads the code without opening it).
 DIGI_EXPORT int32_t NewMachOPlugIn(CFBundleRef bundle)
 {
     SetPlugInBundle(static_cast<CFBundleRef>(const_cast<void*>(CFRetain(bundle))));
-    // The product-info service is configured here (InitializeProductInfo),
-    // when the host opens the plug-in, not at load.
+    InitializeProductInfo();
     try {
         gThisGroup = NewPlugInGroup();
         if (gThisGroup == nullptr)

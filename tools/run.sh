@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The main job: builds everything, says where the product tree and the help
 # book are, renders the built-in demo through every built VST plug-in in its
-# factory programs and through every effect type of the AudioSuite bundle, and
-# runs the benchmarks.
+# factory programs and through every effect type of the AudioSuite bundle
+# (writing a picture of each type's editor), and runs the benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -26,7 +26,7 @@ if [[ -d $suite ]]; then
 fi
 demo=build/release/demo
 if ((${#plugins[@]})); then
-  echo "== demo: a noisy test signal through each plug-in (WAV files in $demo)"
+  echo "== demo: a noisy test signal through each plug-in (WAV files and editor pictures in $demo)"
   rm -rf "$demo"
   mkdir -p "$demo"
   build/release/tools/vsthost/QuellixDemo "$demo" "${plugins[@]}"

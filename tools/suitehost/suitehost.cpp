@@ -81,7 +81,7 @@ bool CSuiteHost::Load(const std::string& path, std::string* error)
         *error = "no such file: " + m_CodePath;
         return false;
     }
-    void* library = dlopen(m_CodePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(m_CodePath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (library == nullptr) {
         const char* reason = dlerror();
         *error = "not a plug-in library: " + m_CodePath + (reason != nullptr ? std::string(" (") + reason + ")" : "");
