@@ -11,15 +11,6 @@ constexpr int32_t kStereo = 2;
 
 }  // namespace
 
-uint32_t RateToHertz(float rate)
-{
-    if (!(rate > 0.f))
-        return 0;
-    if (rate >= 4294967296.f)
-        return 4294967295u;
-    return static_cast<uint32_t>(rate);
-}
-
 CEffect::CEffect(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, 0, 0), m_Effect(), m_pDepot(nullptr), m_pNotify(nullptr)
 {

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "audioeffectx.h"
+#include "hostrate.h"
 #include "plugdepot.h"
 #include "twEffect.h"
 
@@ -61,7 +62,3 @@ private:
     // The editor's notifications; set with the editor.
     IEditorNotify* m_pNotify;
 };
-
-// Whole hertz of a host's rate: negative and NaN give 0, fractions are cut
-// off, rates of 2^32 or more give 4294967295.
-uint32_t RateToHertz(float rate);

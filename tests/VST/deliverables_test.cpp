@@ -14,6 +14,7 @@
 
 #include "filterwrap.h"
 #include "fourcc.h"
+#include "suitehost.h"
 #include "vsthost.h"
 #include "vsttest.h"
 #include "wavfile.h"
@@ -171,8 +172,10 @@ std::vector<float> TestSignal(size_t frames, uint32_t seed)
     return signal;
 }
 
-// The effect driven directly with the calls the shell and the host make.
-std::vector<float> RunDirect(CFilterWrap& effect, int32_t program, const std::vector<float>& signal, int32_t block)
+// The effect driven directly with the calls the shell and the host make: the
+// program, then each parameter given.
+std::vector<float> RunDirect(CFilterWrap& effect, int32_t program, const std::vector<float>& signal, int32_t block,
+                             const std::vector<float>& parameters = {})
 {
     effect.SetPreset(0);  // shell construction: program 0, start values, resume
     effect.SetBlockSize(1024);
@@ -183,6 +186,8 @@ std::vector<float> RunDirect(CFilterWrap& effect, int32_t program, const std::ve
     effect.Reset();
     effect.Reset();
     effect.SetPreset(program);
+    for (size_t i = 0; i < parameters.size(); ++i)
+        effect.SetParameter(static_cast<int32_t>(i), parameters[i]);
 
     const size_t frames = signal.size() / 2;
     std::vector<float> out(signal.size());
@@ -247,18 +252,82 @@ TEST(Deliverables, AllFilesInOneProcessEachRunTheirOwnEffect)
     }
 }
 
+// One core, three formats: every effect in every program renders the same
+// samples through its AudioSuite type (SuitePlugin in its own image), its
+// VST file and directly, stereo, in blocks of 512 frames or fewer. An
+// AudioSuite host sets a program's values through the host controls, which
+// give the effect each value as the control value's float (0.112 arrives as
+// 0.111999989), so the VST file and the effect get those same floats.
+TEST(Deliverables, OneCoreThreeFormatsGiveTheSameSamples)
+{
+    CSuiteHost suite;
+    std::string error;
+    ASSERT_TRUE(suite.Load(SUITE_PLUGIN_BUNDLE, &error)) << error;
+    const uint32_t seed = TestSeed(2027);
+    const std::vector<float> signal = TestSignal(22050, seed);
+    for (const Deliverable& d : Deliverables()) {
+        const std::string path = BuiltFile(d.file);
+        ASSERT_FALSE(path.empty()) << d.file;
+        const int32_t type = suite.FindType(d.id);
+        ASSERT_GE(type, 0) << d.effectName;
+        const std::unique_ptr<CFilterWrap> presets(d.make());
+        for (int32_t p = 0; p < d.programs; ++p)
+            for (int32_t block : {512, 96}) {
+                SCOPED_TRACE(std::string(d.file) + " program " + std::to_string(p) + ", block " +
+                             std::to_string(block) + ", seed " + std::to_string(seed));
+                std::vector<int32_t> controls;
+                std::vector<float> parameters;
+                for (int32_t i = 0; i < d.params; ++i) {
+                    controls.push_back(DigiValueToControlValue(presets->GetPresetParameterIndexed(p, i), 0.0, 1.0));
+                    // The control value as a float, then (v + 2^31) / (2^32 − 1) in double.
+                    const double v = static_cast<float>(controls.back());
+                    parameters.push_back(static_cast<float>((v + 2147483648.0) / 4294967295.0));
+                }
+
+                std::srand(1);
+                CSuiteProcess process(suite);
+                ASSERT_TRUE(process.Open(type, 2, 44100, &error)) << error;
+                for (int32_t i = 0; i < d.params; ++i)
+                    process.SetControl(i + 2, controls[static_cast<size_t>(i)]);
+                const std::vector<float> viaSuite = RenderInterleaved(process, signal, 2, block);
+
+                std::srand(1);
+                CVstHost host;
+                ASSERT_TRUE(host.Load(path, &error)) << error;
+                host.Start(44100.f, block);
+                host.SetProgram(p);
+                for (int32_t i = 0; i < d.params; ++i)
+                    host.SetParameter(i, parameters[static_cast<size_t>(i)]);
+                const std::vector<float> viaVst = RenderInterleaved(host, signal, 2, block);
+
+                std::srand(1);
+                std::unique_ptr<CFilterWrap> effect(d.make());
+                const std::vector<float> direct = RunDirect(*effect, p, signal, block, parameters);
+
+                size_t suiteDiffers = 0, vstDiffers = 0;
+                for (size_t i = 0; i < signal.size(); ++i) {
+                    suiteDiffers += viaSuite[i] != direct[i];
+                    vstDiffers += viaVst[i] != direct[i];
+                }
+                EXPECT_EQ(suiteDiffers, 0u) << "AudioSuite against the effect";
+                EXPECT_EQ(vstDiffers, 0u) << "VST against the effect";
+            }
+    }
+}
+
 }  // namespace
 
 namespace {
 
-// Noise Thinner at strength 0 through the renderer: the input comes out
-// delayed by 1024 samples at every block size. The window pair's overlap-add
+// Noise Thinner at strength 0 through the renderer, as a VST file and as an
+// AudioSuite type: the input comes out delayed by 1024 samples at every block
+// size. The window pair's overlap-add
 // shapes it a little, so the delay is measured as the lag of the best
 // correlation.
 TEST(ThinnerRender, StrengthZeroDelaysTheInputBy1024SamplesAtEveryBlockSize)
 {
-    const std::string plugin = BuiltFile("ThinnerVst");
-    if (plugin.empty())
+    const std::string vst = BuiltFile("ThinnerVst");
+    if (vst.empty())
         GTEST_SKIP() << "ThinnerVst is not built";
     constexpr size_t kDelay = 1024;
     constexpr size_t kMaxLag = 2048;
@@ -276,38 +345,40 @@ TEST(ThinnerRender, StrengthZeroDelaysTheInputBy1024SamplesAtEveryBlockSize)
     std::string error;
     ASSERT_TRUE(WriteAudioFile(inPath, in, &error)) << error;
 
-    for (int block : {64, 500, 1024}) {
-        SCOPED_TRACE("block size " + std::to_string(block) + ", seed " + std::to_string(seed));
-        const std::string command = std::string(QUELLIX_RENDER) + " --param 0=0 --block " + std::to_string(block) +
-                                    " " + plugin + " " + inPath + " " + outPath;
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        CAudioFile out;
-        ASSERT_TRUE(ReadAudioFile(outPath, &out, &error)) << error;
-        ASSERT_EQ(out.m_Samples.size(), in.m_Samples.size());
+    for (const std::string& plugin : {vst, std::string(SUITE_PLUGIN_BUNDLE) + ":twnt"}) {
+        for (int block : {64, 500, 1024}) {
+            SCOPED_TRACE(plugin + ", block size " + std::to_string(block) + ", seed " + std::to_string(seed));
+            const std::string command = std::string(QUELLIX_RENDER) + " --param 0=0 --block " + std::to_string(block) +
+                                        " " + plugin + " " + inPath + " " + outPath;
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            CAudioFile out;
+            ASSERT_TRUE(ReadAudioFile(outPath, &out, &error)) << error;
+            ASSERT_EQ(out.m_Samples.size(), in.m_Samples.size());
 
-        for (size_t channel = 0; channel < 2; ++channel) {
-            // Normalised correlation of output and input at each lag.
-            auto correlation = [&](size_t lag) {
-                double xy = 0.0, xx = 0.0, yy = 0.0;
-                for (size_t f = kMaxLag; f < kFrames; ++f) {
-                    const double x = in.m_Samples[2 * (f - lag) + channel], y = out.m_Samples[2 * f + channel];
-                    xy += x * y;
-                    xx += x * x;
-                    yy += y * y;
+            for (size_t channel = 0; channel < 2; ++channel) {
+                // Normalised correlation of output and input at each lag.
+                auto correlation = [&](size_t lag) {
+                    double xy = 0.0, xx = 0.0, yy = 0.0;
+                    for (size_t f = kMaxLag; f < kFrames; ++f) {
+                        const double x = in.m_Samples[2 * (f - lag) + channel], y = out.m_Samples[2 * f + channel];
+                        xy += x * y;
+                        xx += x * x;
+                        yy += y * y;
+                    }
+                    return xy / std::sqrt(xx * yy);
+                };
+                size_t best = 0;
+                double bestValue = correlation(0);
+                for (size_t lag = 1; lag <= kMaxLag; ++lag) {
+                    const double value = correlation(lag);
+                    if (value > bestValue) {
+                        best = lag;
+                        bestValue = value;
+                    }
                 }
-                return xy / std::sqrt(xx * yy);
-            };
-            size_t best = 0;
-            double bestValue = correlation(0);
-            for (size_t lag = 1; lag <= kMaxLag; ++lag) {
-                const double value = correlation(lag);
-                if (value > bestValue) {
-                    best = lag;
-                    bestValue = value;
-                }
+                EXPECT_EQ(best, kDelay) << "channel " << channel;
+                EXPECT_GT(correlation(kDelay), kMinCorrelation) << "channel " << channel;
             }
-            EXPECT_EQ(best, kDelay) << "channel " << channel;
-            EXPECT_GT(correlation(kDelay), kMinCorrelation) << "channel " << channel;
         }
     }
 }

@@ -83,9 +83,10 @@ TEST(Renderer, FailsClearlyOnBadInput)
     const std::string out = (folder.Path() / "out.wav").string();
     const std::string depotCode = std::string(TEST_DEPOT_WITH) + "/Contents/MacOS/AQX.so";
     const std::string gain = TEST_GAIN_VST;
+    const std::string suite = SUITE_PLUGIN_BUNDLE;
     struct Case {
         std::string arguments;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {"/nonexistent/Missing.so " + in + " " + out, "no such file: /nonexistent/Missing.so"},
@@ -104,13 +105,17 @@ TEST(Renderer, FailsClearlyOnBadInput)
         {"--param x=0.5 " + gain + " " + in + " " + out, "bad parameter setting"},
         {"--param 0=nan " + gain + " " + in + " " + out, "bad parameter setting"},
         {"--loud " + gain + " " + in + " " + out, "unknown option: --loud"},
+        {suite + ":twzz " + in + " " + out, "no effect type 'twzz' in " + suite},
+        {"--program 1 " + suite + ":twnt " + in + " " + out, "program 1 out of range (the plug-in has 1)"},
+        {"--param 1=0.5 " + suite + ":twnt " + in + " " + out, "parameter 1 out of range (the plug-in has 1)"},
+        {folder.Path().string() + ":twnt " + in + " " + out, "no such file: " + folder.Path().string()},
         {gain + " " + in, "expected PLUGIN IN OUT"},
         {gain + " " + in + " " + out + " --block", "--block needs a value"},
     };
     for (const Case& c : cases) {
         const CRun run = Render(c.arguments);
         EXPECT_NE(run.status, 0) << c.arguments;
-        EXPECT_NE(run.output.find(std::string("QuellixRender: ") + c.message), std::string::npos)
+        EXPECT_NE(run.output.find("QuellixRender: " + c.message), std::string::npos)
             << c.arguments << "\n" << run.output;
     }
 }

@@ -47,3 +47,5 @@ inline void PrintTo(const TargetEntry& entry, std::ostream* out)
 std::vector<TargetEntry> EffectTargets();
 // Every VST file of the build, driven through its binary interface.
 std::vector<TargetEntry> VstTargets();
+// Every effect type of SuitePlugin, driven through its C entries.
+std::vector<TargetEntry> SuiteTargets();

@@ -4,19 +4,21 @@
 //
 // Makes a noisy stereo test signal (two tones with white noise and 60 Hz hum,
 // seeded, 44100 Hz), writes it as OUTDIR/input.wav, then runs it through each
-// plug-in file in each of its factory programs, each time in a new instance,
-// and writes OUTDIR/<file>-<program>.wav. For every output it prints the RMS
+// plug-in (a VST file, an AudioSuite bundle for all its types, or one type:
+// plugininstance.h) in each of its programs, each time in a new instance,
+// and writes OUTDIR/<plug-in>-<program>.wav. For every output it prints the RMS
 // level in and out (dBFS) and the latency: the lag of the largest correlation
 // between output and input for a loud white-noise probe run through another
 // new instance (a broadband probe, so tones and filters cannot make the lag
 // ambiguous).
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "vsthost.h"
+#include "plugininstance.h"
 #include "wavfile.h"
 
 namespace {
@@ -91,22 +93,15 @@ long Latency(const std::vector<float>& in, const std::vector<float>& out)
     return best;
 }
 
-// A new instance of the file, started and set to the program.
-bool StartInstance(CVstHost& host, const std::string& path, int32_t program, std::string* error)
+// A new instance of the plug-in, started and set to the program.
+std::unique_ptr<CPluginInstance> StartInstance(const std::string& plugin, int32_t program, std::string* error)
 {
-    if (!host.Load(path, error))
-        return false;
-    host.Start(static_cast<float>(kRate), kBlock);
-    host.SetProgram(program);
-    return true;
-}
-
-std::string FileStem(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
+    std::unique_ptr<CPluginInstance> instance = OpenPlugin(plugin, error);
+    if (instance != nullptr) {
+        instance->Start(static_cast<float>(kRate), kBlock);
+        instance->SetProgram(program);
+    }
+    return instance;
 }
 
 }  // namespace
@@ -132,33 +127,42 @@ int main(int argc, char** argv)
 
     const std::vector<float> noiseProbe = MakeProbe();
     int failures = 0;
+    std::vector<std::string> plugins;
     for (int p = 2; p < argc; ++p) {
-        const std::string path = argv[p];
-        CVstHost probe;
-        if (!probe.Load(path, &error)) {
+        const std::vector<std::string> expanded = ExpandPlugin(argv[p], &error);
+        if (expanded.empty()) {
+            std::fprintf(stderr, "QuellixDemo: %s\n", error.c_str());
+            ++failures;
+        }
+        plugins.insert(plugins.end(), expanded.begin(), expanded.end());
+    }
+    for (const std::string& plugin : plugins) {
+        std::unique_ptr<CPluginInstance> probe = OpenPlugin(plugin, &error);
+        if (probe == nullptr) {
             std::fprintf(stderr, "QuellixDemo: %s\n", error.c_str());
             ++failures;
             continue;
         }
-        const int32_t programs = probe.ProgramCount();
-        std::printf("%s: \"%s\", %d programs\n", FileStem(path).c_str(), probe.EffectName().c_str(), programs);
-        probe.Unload();
+        const int32_t programs = probe->ProgramCount();
+        std::printf("%s: \"%s\", %d programs\n", PluginStem(plugin).c_str(), probe->EffectName().c_str(), programs);
+        probe.reset();
 
         for (int32_t program = 0; program < programs; ++program) {
-            CVstHost host, prober;
-            if (!StartInstance(host, path, program, &error) || !StartInstance(prober, path, program, &error)) {
+            std::unique_ptr<CPluginInstance> instance = StartInstance(plugin, program, &error);
+            std::unique_ptr<CPluginInstance> prober = StartInstance(plugin, program, &error);
+            if (instance == nullptr || prober == nullptr) {
                 std::fprintf(stderr, "QuellixDemo: %s\n", error.c_str());
                 ++failures;
                 break;
             }
-            const std::string name = host.ProgramName();
+            const std::string name = instance->ProgramName();
             CAudioFile output = input;
-            output.m_Samples = RenderInterleaved(host, input.m_Samples, 2, kBlock);
-            host.Stop();
-            const long latency = Latency(noiseProbe, RenderInterleaved(prober, noiseProbe, 2, kBlock));
-            prober.Stop();
+            output.m_Samples = instance->Render(input.m_Samples, 2, kBlock);
+            instance->Stop();
+            const long latency = Latency(noiseProbe, prober->Render(noiseProbe, 2, kBlock));
+            prober->Stop();
 
-            const std::string outName = FileStem(path) + "-" + std::to_string(program) + ".wav";
+            const std::string outName = PluginStem(plugin) + "-" + std::to_string(program) + ".wav";
             if (!WriteAudioFile(folder + "/" + outName, output, &error)) {
                 std::fprintf(stderr, "QuellixDemo: %s\n", error.c_str());
                 ++failures;

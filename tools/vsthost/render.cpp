@@ -1,21 +1,24 @@
-// QuellixRender: runs an audio file through a VST 2.4 plug-in.
+// QuellixRender: runs an audio file through a plug-in.
 //
 //   QuellixRender [--block N] [--program N] [--param INDEX=VALUE]... PLUGIN IN OUT
 //
-// Reads IN (mono or stereo, any format libsndfile reads), processes it with
-// the replacing entry in blocks of N frames (default 512) at the file's
-// sample rate, and writes OUT as a 32-bit float WAV file of the same length.
-// The program is selected first, then the parameters are set in order.
-// Errors go to standard error with a non-zero exit.
+// PLUGIN is a VST 2.4 file or an AudioSuite bundle with one of its effect
+// types, "…/SuitePlugin.bundle:twnt" (plugininstance.h). Reads IN (mono or
+// stereo, any format libsndfile reads), processes it in blocks of N frames
+// (default 512) at the file's sample rate, and writes OUT as a 32-bit float
+// WAV file of the same length. The program is selected first, then the
+// parameters are set in order. Errors go to standard error with a non-zero
+// exit.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "vsthost.h"
+#include "plugininstance.h"
 #include "wavfile.h"
 
 namespace {
@@ -103,16 +106,16 @@ int main(int argc, char** argv)
         return Usage("expected PLUGIN IN OUT");
 
     std::string error;
-    CVstHost host;
-    if (!host.Load(files[0], &error))
+    std::unique_ptr<CPluginInstance> plugin = OpenPlugin(files[0], &error);
+    if (plugin == nullptr)
         return Fail(error);
-    if (program >= host.ProgramCount())
+    if (program >= plugin->ProgramCount())
         return Fail("program " + std::to_string(program) + " out of range (the plug-in has " +
-                    std::to_string(host.ProgramCount()) + ")");
+                    std::to_string(plugin->ProgramCount()) + ")");
     for (const auto& param : params)
-        if (param.first >= host.ParameterCount())
+        if (param.first >= plugin->ParameterCount())
             return Fail("parameter " + std::to_string(param.first) + " out of range (the plug-in has " +
-                        std::to_string(host.ParameterCount()) + ")");
+                        std::to_string(plugin->ParameterCount()) + ")");
 
     CAudioFile in;
     if (!ReadAudioFile(files[1], &in, &error))
@@ -121,17 +124,17 @@ int main(int argc, char** argv)
         return Fail("only mono and stereo files: " + files[1] + " has " + std::to_string(in.m_lChannels) +
                     " channels");
 
-    host.Start(static_cast<float>(in.m_lSampleRate), block);
+    plugin->Start(static_cast<float>(in.m_lSampleRate), block);
     if (program >= 0)
-        host.SetProgram(program);
+        plugin->SetProgram(program);
     for (const auto& param : params)
-        host.SetParameter(param.first, param.second);
+        plugin->SetParameter(param.first, param.second);
 
     CAudioFile out;
     out.m_lChannels = in.m_lChannels;
     out.m_lSampleRate = in.m_lSampleRate;
-    out.m_Samples = RenderInterleaved(host, in.m_Samples, in.m_lChannels, block);
-    host.Stop();
+    out.m_Samples = plugin->Render(in.m_Samples, in.m_lChannels, block);
+    plugin->Stop();
 
     if (!WriteAudioFile(files[2], out, &error))
         return Fail(error);

@@ -1,0 +1,165 @@
+// The effect types of SuitePlugin as validator targets, driven through the
+// plug-in's C entries as an AudioSuite host drives them: controls through
+// the library's map, blocks through connected buffers.
+//
+// What AudioSuite hosts lack is made of what they have: a preset is its
+// parameter values set through the host controls (the values come from the
+// effect itself), a reset moves the process's rate away and back so the
+// process resets the effect on its next blocks, and suspend and resume do
+// nothing. An adding block renders into scratch buffers and adds.
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cleaner.h"
+#include "dynamicnoise.h"
+#include "fftnoise.h"
+#include "fourcc.h"
+#include "gate.h"
+#include "gleam.h"
+#include "hostsim.h"
+#include "humstripper.h"
+#include "plugintarget.h"
+#include "suitehost.h"
+
+#ifndef SUITE_PLUGIN_BUNDLE
+#define SUITE_PLUGIN_BUNDLE ""
+#endif
+
+namespace {
+
+// SuitePlugin, opened once for the test program.
+const CSuiteHost& Host()
+{
+    static CSuiteHost host;
+    if (!host.IsLoaded()) {
+        std::string error;
+        if (!host.Load(SUITE_PLUGIN_BUNDLE, &error))
+            throw std::runtime_error(error);
+    }
+    return host;
+}
+
+using PresetTable = std::vector<std::vector<float>>;
+
+class CSuiteTarget : public IPluginTarget {
+public:
+    CSuiteTarget(int32_t typeID, PresetTable presets)
+        : m_lType(Host().FindType(typeID)), m_Process(Host()), m_Presets(std::move(presets))
+    {
+        for (auto& channel : m_Scratch)
+            channel.resize(HostSim::kCapacity);
+        Open(44100);
+    }
+
+    int32_t Presets() override { return static_cast<int32_t>(m_Presets.size()); }
+    int32_t Parameters() override { return m_Process.ParameterCount(); }
+    void SetUp(int32_t preset, uint32_t rate, uint32_t) override
+    {
+        Open(static_cast<int32_t>(rate));
+        SelectPreset(preset);
+    }
+    void SelectPreset(int32_t preset) override
+    {
+        const std::vector<float>& values = m_Presets[static_cast<size_t>(preset)];
+        for (size_t i = 0; i < values.size(); ++i)
+            m_Process.SetParameter(static_cast<int32_t>(i), values[i]);
+    }
+    void SetParameter(int32_t index, float value) override { m_Process.SetParameter(index, value); }
+    float GetParameter(int32_t index) override { return m_Process.GetParameter(index); }
+    void Texts(int32_t index, char* display, char* name, char* label) override
+    {
+        const DigiControlInfo info = m_Process.ControlInfo(index + 2);
+        std::snprintf(display, 64, "%s", info.valueText);
+        std::snprintf(name, 64, "%s", info.name);
+        std::snprintf(label, 64, "%s", info.unit);
+    }
+    void SetSampleRate(uint32_t rate) override
+    {
+        m_lRate = static_cast<int32_t>(rate);
+        m_Process.SetSampleRate(m_lRate);
+    }
+    void Process(float** in, float** out, uint32_t samples, bool add) override
+    {
+        const int32_t channels = in[1] != nullptr ? 2 : 1;
+        const int32_t n = static_cast<int32_t>(samples);
+        if (!add) {
+            m_Process.Render(in, out, channels, n);
+            return;
+        }
+        float* scratch[2] = {m_Scratch[0].data(), m_Scratch[1].data()};
+        m_Process.Render(in, scratch, channels, n);
+        for (int32_t ch = 0; ch < channels; ++ch)
+            for (uint32_t s = 0; s < samples; ++s)
+                out[ch][s] += scratch[ch][s];
+    }
+    // The library's rate away and back: the process resets the effect on the
+    // empty block and again on the next one. The connections keep their
+    // rate, so the effect's rate does not change.
+    void Reset() override
+    {
+        m_Process.Call(kDigiSetSampleRate, 0, m_lRate + 1);
+        float* scratch[2] = {m_Scratch[0].data(), m_Scratch[1].data()};
+        m_Process.Render(scratch, scratch, 2, 0);
+        m_Process.Call(kDigiSetSampleRate, 0, m_lRate);
+    }
+    void Suspend() override {}
+    void Resume() override {}
+    bool NeedsTwoInputs() override { return false; }  // the mono road takes one
+
+private:
+    void Open(int32_t rate)
+    {
+        std::string error;
+        if (!m_Process.Open(m_lType, 2, rate, &error))
+            throw std::runtime_error(error);
+        m_lRate = rate;
+        m_Process.SetSampleRate(rate);
+    }
+
+    int32_t m_lType;
+    CSuiteProcess m_Process;
+    PresetTable m_Presets;
+    std::vector<float> m_Scratch[2];
+    int32_t m_lRate = 44100;
+};
+
+// The parameter values of each of the effect's presets.
+template <class Effect>
+PresetTable PresetValues()
+{
+    Effect effect;
+    PresetTable presets;
+    for (int32_t p = 0; p < effect.m_lPresetCount; ++p) {
+        presets.emplace_back();
+        for (int32_t i = 0; i < effect.GetParameterCount(); ++i)
+            presets.back().push_back(effect.GetPresetParameterIndexed(p, i));
+    }
+    return presets;
+}
+
+template <class Effect>
+TargetEntry Entry(const char* name, const char (&id)[5], bool hasTail)
+{
+    const int32_t typeID = FourCharCode(id);
+    return {name, [typeID] { return std::unique_ptr<IPluginTarget>(new CSuiteTarget(typeID, PresetValues<Effect>())); },
+            hasTail};
+}
+
+}  // namespace
+
+std::vector<TargetEntry> SuiteTargets()
+{
+    if (std::string(SUITE_PLUGIN_BUNDLE).empty())
+        return {};
+    return {
+        Entry<CGleam>("SuiteGleam", "twgl", true),
+        Entry<CGate>("SuiteAutoHush", "twgt", false),
+        Entry<CCleaner>("SuiteCleaner", "twcL", true),
+        Entry<CHumStripper>("SuiteHumStripper", "twhs", false),
+        Entry<CDynamicNoise>("SuiteNoiseDimmer", "twdn", false),
+        Entry<CFFTNoise>("SuiteNoiseThinner", "twnt", false),
+    };
+}

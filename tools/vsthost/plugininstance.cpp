@@ -1,0 +1,163 @@
+#include "plugininstance.h"
+
+#include <sys/stat.h>
+
+#include <map>
+#include <mutex>
+
+#include "suitehost.h"
+#include "vsthost.h"
+
+namespace {
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// "bundle:abcd" gives the bundle and the type id; false for anything else.
+bool SplitSuiteType(const std::string& plugin, std::string* bundle, int32_t* typeID)
+{
+    const size_t colon = plugin.rfind(':');
+    if (colon == std::string::npos || plugin.size() - colon - 1 != 4 || !IsFolder(plugin.substr(0, colon)))
+        return false;
+    *bundle = plugin.substr(0, colon);
+    const std::string id = plugin.substr(colon + 1);
+    *typeID = static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned char>(id[0])) << 24 |
+                                   static_cast<uint32_t>(static_cast<unsigned char>(id[1])) << 16 |
+                                   static_cast<uint32_t>(static_cast<unsigned char>(id[2])) << 8 |
+                                   static_cast<unsigned char>(id[3]));
+    return true;
+}
+
+std::string TypeText(int32_t typeID)
+{
+    const uint32_t bits = static_cast<uint32_t>(typeID);
+    return {static_cast<char>(bits >> 24), static_cast<char>(bits >> 16), static_cast<char>(bits >> 8),
+            static_cast<char>(bits)};
+}
+
+// One host per bundle in this process, shared by its instances: an image
+// holds one plug-in.
+std::shared_ptr<CSuiteHost> SuiteHost(const std::string& bundle, std::string* error)
+{
+    static std::mutex lock;
+    static std::map<std::string, std::weak_ptr<CSuiteHost>> hosts;
+    std::lock_guard<std::mutex> guard(lock);
+    std::shared_ptr<CSuiteHost> host = hosts[bundle].lock();
+    if (host == nullptr) {
+        host = std::make_shared<CSuiteHost>();
+        if (!host->Load(bundle, error))
+            return nullptr;
+        hosts[bundle] = host;
+    }
+    return host;
+}
+
+class CVstInstance : public CPluginInstance {
+public:
+    bool Load(const std::string& path, std::string* error) { return m_Host.Load(path, error); }
+
+    std::string EffectName() override { return m_Host.EffectName(); }
+    int32_t ProgramCount() override { return m_Host.ProgramCount(); }
+    void SetProgram(int32_t program) override { m_Host.SetProgram(program); }
+    std::string ProgramName() override { return m_Host.ProgramName(); }
+    int32_t ParameterCount() override { return m_Host.ParameterCount(); }
+    void SetParameter(int32_t index, float value) override { m_Host.SetParameter(index, value); }
+    void Start(float sampleRate, int32_t blockSize) override { m_Host.Start(sampleRate, blockSize); }
+    void Stop() override { m_Host.Stop(); }
+    std::vector<float> Render(const std::vector<float>& input, int32_t channels, int32_t blockSize) override
+    {
+        return RenderInterleaved(m_Host, input, channels, blockSize);
+    }
+
+private:
+    CVstHost m_Host;
+};
+
+class CSuiteInstance : public CPluginInstance {
+public:
+    CSuiteInstance(std::shared_ptr<CSuiteHost> host, int32_t type)
+        : m_pHost(std::move(host)), m_lType(type), m_Process(*m_pHost)
+    {
+    }
+    bool Open(int32_t sampleRate, std::string* error) { return m_Process.Open(m_lType, 2, sampleRate, error); }
+
+    std::string EffectName() override { return m_pHost->TypeInfo(m_lType).name; }
+    int32_t ProgramCount() override { return 1; }
+    void SetProgram(int32_t) override {}
+    std::string ProgramName() override { return "as opened"; }
+    int32_t ParameterCount() override { return m_Process.ParameterCount(); }
+    void SetParameter(int32_t index, float value) override { m_Process.SetParameter(index, value); }
+    // A new process at the rate, as a host makes one for a session.
+    void Start(float sampleRate, int32_t) override
+    {
+        std::string ignored;
+        Open(static_cast<int32_t>(sampleRate), &ignored);
+    }
+    void Stop() override {}
+    std::vector<float> Render(const std::vector<float>& input, int32_t channels, int32_t blockSize) override
+    {
+        return RenderInterleaved(m_Process, input, channels, blockSize);
+    }
+
+private:
+    std::shared_ptr<CSuiteHost> m_pHost;  // before the process, which it outlives
+    int32_t m_lType;
+    CSuiteProcess m_Process;
+};
+
+}  // namespace
+
+std::unique_ptr<CPluginInstance> OpenPlugin(const std::string& plugin, std::string* error)
+{
+    std::string bundle;
+    int32_t typeID = 0;
+    if (!SplitSuiteType(plugin, &bundle, &typeID)) {
+        std::unique_ptr<CVstInstance> instance(new CVstInstance);
+        if (!instance->Load(plugin, error))
+            return nullptr;
+        return instance;
+    }
+    std::shared_ptr<CSuiteHost> host = SuiteHost(bundle, error);
+    if (host == nullptr)
+        return nullptr;
+    const int32_t type = host->FindType(typeID);
+    if (type < 0) {
+        *error = "no effect type '" + TypeText(typeID) + "' in " + bundle;
+        return nullptr;
+    }
+    std::unique_ptr<CSuiteInstance> instance(new CSuiteInstance(host, type));
+    if (!instance->Open(44100, error))
+        return nullptr;
+    return instance;
+}
+
+std::vector<std::string> ExpandPlugin(const std::string& plugin, std::string* error)
+{
+    if (!IsFolder(plugin))
+        return {plugin};
+    std::shared_ptr<CSuiteHost> host = SuiteHost(plugin, error);
+    if (host == nullptr)
+        return {};
+    std::vector<std::string> plugins;
+    for (int32_t i = 0; i < host->TypeCount(); ++i)
+        plugins.push_back(plugin + ":" + TypeText(host->TypeInfo(i).typeID));
+    return plugins;
+}
+
+std::string PluginStem(const std::string& plugin)
+{
+    std::string bundle;
+    int32_t typeID = 0;
+    const bool suite = SplitSuiteType(plugin, &bundle, &typeID);
+    std::string name = suite ? bundle : plugin;
+    while (name.size() > 1 && name.back() == '/')
+        name.pop_back();
+    const size_t slash = name.rfind('/');
+    name = slash == std::string::npos ? name : name.substr(slash + 1);
+    const size_t dot = name.find('.');
+    name = dot == std::string::npos ? name : name.substr(0, dot);
+    return suite ? name + "-" + TypeText(typeID) : name;
+}

@@ -1,0 +1,44 @@
+// One effect instance in any plug-in format, as the renderer and the demo
+// use it: a format is a loader behind these operations.
+//
+// A plug-in is named by
+//   - a VST file (…/ThinnerVst.vst/Contents/MacOS/ThinnerVst.so), or
+//   - an AudioSuite bundle and one of its effect types, "…/SuitePlugin.bundle:twnt".
+// An AudioSuite host selects no programs: a type has one, the settings a new
+// process opens with (its effect's first preset); its parameters are set
+// through the host controls.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CPluginInstance {
+public:
+    virtual ~CPluginInstance() = default;
+
+    virtual std::string EffectName() = 0;
+    virtual int32_t ProgramCount() = 0;
+    virtual void SetProgram(int32_t program) = 0;
+    virtual std::string ProgramName() = 0;
+    virtual int32_t ParameterCount() = 0;
+    // A value from 0 to 1.
+    virtual void SetParameter(int32_t index, float value) = 0;
+    // Ready for blocks at this rate, of at most this many frames; programs
+    // and parameters are set after Start.
+    virtual void Start(float sampleRate, int32_t blockSize) = 0;
+    virtual void Stop() = 0;
+    // Interleaved audio of 1 or 2 channels in blocks of blockSize frames.
+    virtual std::vector<float> Render(const std::vector<float>& input, int32_t channels, int32_t blockSize) = 0;
+};
+
+// A new instance, or null with a message in *error.
+std::unique_ptr<CPluginInstance> OpenPlugin(const std::string& plugin, std::string* error);
+
+// The plug-ins a name stands for: an AudioSuite bundle without a type stands
+// for each of its types, anything else for itself.
+std::vector<std::string> ExpandPlugin(const std::string& plugin, std::string* error);
+
+// A name for files made from a plug-in: "ThinnerVst", "SuitePlugin-twnt".
+std::string PluginStem(const std::string& plugin);
