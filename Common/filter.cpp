@@ -164,6 +164,11 @@ void CFilter::SetTempoReference(double* tempo)
     m_pdTempo = tempo;
 }
 
+uint32_t CFilter::GetLatency()
+{
+    return 0;
+}
+
 void CFilter::ReplacePresets(CFilterPreset* presets, int32_t count)
 {
     delete[] m_pPresets;

@@ -69,6 +69,10 @@ public:
     // preset, the tempo reference and the reference count stay.
     virtual bool Copy(CFilter* source);
     virtual void SetTempoReference(double* tempo);
+    // Samples by which the output lags the input, fixed by the filter's
+    // design whatever its settings, so a host can line the output up with
+    // other tracks. 0 here; a filter that holds its input back overrides it.
+    virtual uint32_t GetLatency();
 
     // Stored presets.
     int32_t AddPreset(const char* name);

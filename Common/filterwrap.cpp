@@ -333,6 +333,29 @@ void CFilterWrap::SetTempoReference(double* tempo)
         m_Nodes[i].m_pFilter->SetTempoReference(tempo);
 }
 
+// Parallel branches are summed into one output, so the host has to wait for
+// the slowest; a branch's filters run one after the other, so theirs add up.
+uint32_t CFilterWrap::GetLatency()
+{
+    CRegionLock lock(m_Region);
+    uint64_t slowest = 0;
+    for (int32_t first = 0; first < m_lFilterCount; ++first) {
+        const int32_t branch = m_Nodes[first].m_lChannel;
+        bool seen = branch < 0;
+        for (int32_t i = 0; i < first && !seen; ++i)
+            seen = m_Nodes[i].m_lChannel == branch;
+        if (seen)
+            continue;
+        uint64_t sum = 0;
+        for (int32_t i = first; i < m_lFilterCount; ++i)
+            if (m_Nodes[i].m_lChannel == branch)
+                sum += m_Nodes[i].m_pFilter->GetLatency();
+        if (sum > slowest)
+            slowest = sum;
+    }
+    return slowest < UINT32_MAX ? static_cast<uint32_t>(slowest) : UINT32_MAX;
+}
+
 void CFilterWrap::SetOnlyStereo(bool onlyStereo)
 {
     m_bOnlyStereo = onlyStereo;

@@ -63,6 +63,9 @@ public:
     // the source's filters. False when a filter cannot be cloned.
     bool Copy(CFilter* source) override;
     void SetTempoReference(double* tempo) override;
+    // The latency of the slowest branch, each the sum of its filters'; filters
+    // taken out of processing count for nothing.
+    uint32_t GetLatency() override;
     virtual void SetOnlyStereo(bool onlyStereo);
     virtual bool IsOnlyStereo();
 

@@ -96,6 +96,12 @@ int32_t CNoiseReduction::SetBlockSize(uint32_t samples)
     return 1;
 }
 
+uint32_t CNoiseReduction::GetLatency()
+{
+    CRegionLock lock(m_Region);
+    return static_cast<uint32_t>(m_lWindowSize);
+}
+
 void CNoiseReduction::Finish()
 {
     delete[] m_pAnalysisWindow;

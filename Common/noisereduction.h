@@ -52,6 +52,8 @@ public:
     void Delete() override;
     void ActivatePreset() override;
     int32_t SetBlockSize(uint32_t samples) override;
+    // Nw: the input queue starts each run with one window of zeros.
+    uint32_t GetLatency() override;
 
     // Arguments: log2 of the FFT size N (3 to 20), window multiple (Nw = that
     // times N), hop divisor (D = I = N / that, at least 1), unused. Reallocates

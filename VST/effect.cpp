@@ -35,6 +35,9 @@ CEffect::CEffect(audioMasterCallback audioMaster)
     hasVu(true);
     canProcessReplacing(true);
     setUniqueID(m_Effect.m_lUniqueID);
+    // Hosts that compensate plug-in delay read this once, with the record;
+    // the effect's delay is fixed by its chain, whatever its settings.
+    setInitialDelay(static_cast<int32_t>(m_Effect.GetLatency()));
 
     // The start values until the host sends its own; the effect keeps its
     // default of two channels.

@@ -2,9 +2,10 @@
 //
 // The effect (CTWEffect, the file's one effect definition) is embedded and
 // lives as long as the shell. The shell forwards parameters, programs, texts
-// and audio to it, announces 2 inputs and 2 outputs, takes its editor from
-// the central object when the central bundle is there, and tells that editor
-// of every parameter set and program selection.
+// and audio to it, announces 2 inputs and 2 outputs and the effect's own
+// delay (the record's initial delay), takes its editor from the central
+// object when the central bundle is there, and tells that editor of every
+// parameter set and program selection.
 //
 // Host input: sample counts and block sizes of 0 or less, null buffer arrays
 // and negative program indexes are ignored; a sample rate reaches the effect

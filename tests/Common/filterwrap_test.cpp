@@ -10,6 +10,7 @@
 
 #include "allocationcounter.h"
 #include "filterwrap.h"
+#include "noisereduction.h"
 #include "testfilters.h"
 
 namespace {
@@ -190,6 +191,64 @@ TEST(FilterWrap, SteadyBlocksAllocateNothing)
         wrap.ProcessBlock(in.p(), out.p(), 512, true);
     }
     EXPECT_EQ(counter.Count(), 0);
+}
+
+// The reported latency against where an impulse through the chain arrives
+// loudest: spectral stages (1024 samples each at strength 0) and gains of 0.5
+// (none), in series, in parallel branches (the slower one the louder) and
+// taken out of processing.
+TEST(FilterWrap, LatencyIsTheSlowestBranchsSumAndWhereAnImpulseArrives)
+{
+    struct Stage {
+        bool spectral;
+        int32_t branch;  // −1: installed in branch 0, then taken out
+    };
+    struct Case {
+        const char* name;
+        std::vector<Stage> stages;
+        uint32_t latency;
+    };
+    const Case cases[] = {
+        {"empty chain", {}, 0},
+        {"gain", {{false, 0}}, 0},
+        {"spectral then gain", {{true, 0}, {false, 0}}, 1024},
+        {"two spectral in series", {{true, 0}, {true, 0}}, 2048},
+        {"second spectral taken out", {{true, 0}, {true, -1}}, 1024},
+        {"gain beside a spectral branch", {{false, 0}, {true, 1}}, 1024},
+        {"two spectral in series beside a quieter one", {{true, 0}, {false, 0}, {true, 3}, {true, 3}}, 2048},
+    };
+    constexpr uint32_t kBlockSize = 256;
+    constexpr uint32_t kAt = 100;  // input sample of the impulse
+    constexpr uint32_t kLength = 4096;
+    for (const Case& c : cases) {
+        CFilterWrap wrap;
+        wrap.SetBlockSize(kBlockSize);
+        for (const Stage& stage : c.stages) {
+            if (stage.spectral) {
+                CNoiseReduction prototype;
+                prototype.SetParameter(0, 0.f);
+                wrap.InstallFilter(&prototype, false, stage.branch);
+            } else {
+                Install(wrap, 0.5f, stage.branch);
+            }
+            if (stage.branch < 0)
+                wrap.SetFilterChannel(wrap.m_lFilterCount - 1, -1);
+        }
+        EXPECT_EQ(wrap.GetLatency(), c.latency) << c.name;
+
+        std::vector<float> signal(kLength, 0.f), response(kLength);
+        signal[kAt] = 1.f;
+        for (uint32_t start = 0; start < kLength; start += kBlockSize) {
+            float* in[2] = {signal.data() + start, nullptr};
+            float* out[2] = {response.data() + start, nullptr};
+            wrap.ProcessBlock(in, out, kBlockSize, false);
+        }
+        uint32_t loudest = 0;
+        for (uint32_t t = 1; t < kLength; ++t)
+            if (std::fabs(response[t]) > std::fabs(response[loudest]))
+                loudest = t;
+        EXPECT_EQ(loudest - kAt, c.latency) << c.name;
+    }
 }
 
 TEST(FilterWrap, InstallFilterBuildsMapsAndControls)

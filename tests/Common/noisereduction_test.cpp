@@ -387,12 +387,14 @@ TEST(NoiseReduction, PartitionInvariance)
 }
 
 // With strength 0 every gain is 1: an impulse comes out 1024 samples later,
-// with the echoes at ±512 that the fold makes, and nothing anywhere else.
+// the delay the filter reports, with the echoes at ±512 that the fold makes,
+// and nothing anywhere else.
 TEST(NoiseReduction, StrengthZeroDelaysAnImpulseBy1024)
 {
     constexpr double kTolSilent = 1e-6;  // FFT rounding, in full scale
     for (int32_t at : {0, 100, 1000, 1234, 3000}) {
         const Owned<CNoiseReduction> filter = MakeFilter(0.f, 512);
+        EXPECT_EQ(filter->GetLatency(), static_cast<uint32_t>(kDelay));
         std::vector<float> signal(8192, 0.f);
         signal[at] = 1.f;
         const std::vector<float> out = Process(*filter, signal, {512});

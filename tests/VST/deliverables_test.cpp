@@ -8,12 +8,14 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "filterwrap.h"
 #include "fourcc.h"
+#include "latency.h"
 #include "suitehost.h"
 #include "vsthost.h"
 #include "vsttest.h"
@@ -48,6 +50,7 @@ struct Deliverable {
     int32_t id;
     int32_t params;
     int32_t programs;
+    int32_t delay;  // samples; the spectral stage's
     std::function<CFilterWrap*()> make;  // null when the effect is not in this build
 };
 
@@ -66,22 +69,22 @@ const std::vector<Deliverable>& Deliverables()
 {
     static const std::vector<Deliverable> table = {
 #if __has_include("gleam.h")
-        {"GleamVst", "Tarnwell Audio Gleam", FourCharCode("twgl"), 4, 5, Maker<CGleam>()},
+        {"GleamVst", "Tarnwell Audio Gleam", FourCharCode("twgl"), 4, 5, 1024, Maker<CGleam>()},
 #endif
 #if __has_include("cleaner.h")
-        {"CleanerVst", "Tarnwell Cleaner", FourCharCode("twcL"), 4, 4, Maker<CCleaner>()},
+        {"CleanerVst", "Tarnwell Cleaner", FourCharCode("twcL"), 4, 4, 1024, Maker<CCleaner>()},
 #endif
 #if __has_include("fftnoise.h")
-        {"ThinnerVst", "Tarnwell Noise Thinner", FourCharCode("twnt"), 1, 3, Maker<CFFTNoise>()},
+        {"ThinnerVst", "Tarnwell Noise Thinner", FourCharCode("twnt"), 1, 3, 1024, Maker<CFFTNoise>()},
 #endif
 #if __has_include("dynamicnoise.h")
-        {"DimmerVst", "Tarnwell Noise Dimmer", FourCharCode("twdn"), 2, 3, Maker<CDynamicNoise>()},
+        {"DimmerVst", "Tarnwell Noise Dimmer", FourCharCode("twdn"), 2, 3, 0, Maker<CDynamicNoise>()},
 #endif
 #if __has_include("humstripper.h")
-        {"StripperVst", "Tarnwell Hum Stripper", FourCharCode("twhs"), 3, 2, Maker<CHumStripper>()},
+        {"StripperVst", "Tarnwell Hum Stripper", FourCharCode("twhs"), 3, 2, 0, Maker<CHumStripper>()},
 #endif
 #if __has_include("gate.h")
-        {"HushVst", "Tarnwell Auto Hush", FourCharCode("twgt"), 2, 3, Maker<CGate>()},
+        {"HushVst", "Tarnwell Auto Hush", FourCharCode("twgt"), 2, 3, 0, Maker<CGate>()},
 #endif
     };
     return table;
@@ -133,6 +136,7 @@ TEST_P(DeliverableTest, AnswersItsIdentityProgramsAndTexts)
     EXPECT_EQ(host.VendorVersion(), 1000);
     EXPECT_EQ(host.PlugCategory(), 1);
     EXPECT_EQ(host.GetProgram(), 0);
+    EXPECT_EQ(host.Effect()->initialDelay, d.delay);
 
     // Names, labels and display texts of every program, as the effect itself gives them.
     std::unique_ptr<CFilterWrap> effect(d.make());
@@ -156,10 +160,53 @@ TEST_P(DeliverableTest, AnswersItsIdentityProgramsAndTexts)
             EXPECT_EQ(host.GetParameter(i), effect->GetParameter(i)) << "program " << p << ", parameter " << i;
         }
     }
+    // The delay does not depend on the rate, block size, program or parameters.
+    for (int32_t i = 0; i < d.params; ++i)
+        host.SetParameter(i, 1.f);
+    host.Stop();
+    host.Start(96000.f, 64);
+    EXPECT_EQ(host.Effect()->initialDelay, d.delay);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DeliverableTest, ::testing::ValuesIn(Deliverables()),
                          [](const ::testing::TestParamInfo<Deliverable>& info) { return std::string(info.param.file); });
+
+// The delay a host reads from the record against the delay of the audio: the
+// lag at which loud white noise through the file, program 0, correlates best
+// with what went in, in each channel, at block sizes that do and do not
+// divide the spectral stage's hop.
+class DeliverableDelayTest : public ::testing::TestWithParam<std::tuple<Deliverable, int32_t>> {};
+
+TEST_P(DeliverableDelayTest, MeasuredDelayIsTheReportedOne)
+{
+    const Deliverable& d = std::get<0>(GetParam());
+    const int32_t block = std::get<1>(GetParam());
+    const std::string path = BuiltFile(d.file);
+    if (path.empty())
+        GTEST_SKIP() << d.file << " is not built";
+    constexpr size_t kFrames = 16384;
+    constexpr size_t kMaxLag = 2048;  // samples searched
+    constexpr float kLevel = 0.3f;    // loud enough for every program 0 to pass it
+    const uint32_t seed = TestSeed(1000);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+
+    CVstHost host;
+    std::string error;
+    ASSERT_TRUE(host.Load(path, &error)) << error;
+    host.Start(44100.f, block);
+    const std::vector<float> probe = vsttest::Noise(2 * kFrames, seed, kLevel);
+    const std::vector<float> out = RenderInterleaved(host, probe, 2, block);
+    for (int32_t channel = 0; channel < 2; ++channel)
+        EXPECT_EQ(MeasureLatency(probe, out, 2, channel, kMaxLag), host.Effect()->initialDelay)
+            << "channel " << channel;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DeliverableDelayTest,
+                         ::testing::Combine(::testing::ValuesIn(Deliverables()), ::testing::Values(64, 512, 1000)),
+                         [](const ::testing::TestParamInfo<std::tuple<Deliverable, int32_t>>& info) {
+                             return std::string(std::get<0>(info.param).file) + "_block" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 // A test signal: a tone over seeded noise, stereo, interleaved.
 std::vector<float> TestSignal(size_t frames, uint32_t seed)

@@ -10,7 +10,7 @@
 // level in and out (dBFS) and the latency: the lag of the largest correlation
 // between output and input for a loud white-noise probe run through another
 // new instance (a broadband probe, so tones and filters cannot make the lag
-// ambiguous).
+// ambiguous), beside the delay the plug-in reports to hosts.
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "latency.h"
 #include "plugininstance.h"
 #include "wavfile.h"
 
@@ -30,8 +31,7 @@ constexpr double kToneStart = 0.5, kToneEnd = 2.5;  // s; noise and hum alone af
 constexpr double kPi = 3.14159265358979323846;
 constexpr unsigned kSeed = 20261217;
 constexpr size_t kMaxLag = 4096;       // samples searched for the latency
-constexpr size_t kLagWindow = 16384;   // samples correlated per lag
-constexpr size_t kProbeFrames = 32768;  // the latency probe, white noise
+constexpr size_t kProbeFrames = 16384 + 2 * kMaxLag;  // the latency probe, white noise
 constexpr float kProbeLevel = 0.3f;
 
 std::vector<float> MakeSignal()
@@ -72,25 +72,6 @@ std::vector<float> MakeProbe()
     for (float& s : probe)
         s = uniform(random);
     return probe;
-}
-
-// The lag (left channel) at which the output correlates best with the input;
-// -1 when the output is silent over the window.
-long Latency(const std::vector<float>& in, const std::vector<float>& out)
-{
-    const size_t start = kProbeFrames - kLagWindow - kMaxLag;
-    long best = -1;
-    double bestValue = 0.0;
-    for (size_t lag = 0; lag <= kMaxLag; ++lag) {
-        double sum = 0.0;
-        for (size_t i = start; i < start + kLagWindow; ++i)
-            sum += static_cast<double>(in[2 * i]) * out[2 * (i + lag)];
-        if (std::fabs(sum) > bestValue) {
-            bestValue = std::fabs(sum);
-            best = static_cast<long>(lag);
-        }
-    }
-    return best;
 }
 
 // A new instance of the plug-in, started and set to the program.
@@ -159,7 +140,8 @@ int main(int argc, char** argv)
             CAudioFile output = input;
             output.m_Samples = instance->Render(input.m_Samples, 2, kBlock);
             instance->Stop();
-            const long latency = Latency(noiseProbe, prober->Render(noiseProbe, 2, kBlock));
+            const std::vector<float> probed = prober->Render(noiseProbe, 2, kBlock);
+            const long latency = MeasureLatency(noiseProbe, probed, 2, 0, kMaxLag);
             prober->Stop();
 
             const std::string outName = PluginStem(plugin) + "-" + std::to_string(program) + ".wav";
@@ -168,9 +150,12 @@ int main(int argc, char** argv)
                 ++failures;
                 continue;
             }
-            std::printf("  %-22s program %d %-24s RMS in %7.2f dBFS, out %7.2f dBFS, latency %s\n", outName.c_str(),
-                        program, ("\"" + name + "\"").c_str(), RmsDb(input.m_Samples), RmsDb(output.m_Samples),
-                        latency < 0 ? "n/a (silent)" : (std::to_string(latency) + " samples").c_str());
+            const int32_t reported = instance->ReportedDelay();
+            std::printf("  %-22s program %d %-24s RMS in %7.2f dBFS, out %7.2f dBFS, latency %s, reported %s\n",
+                        outName.c_str(), program, ("\"" + name + "\"").c_str(), RmsDb(input.m_Samples),
+                        RmsDb(output.m_Samples),
+                        latency < 0 ? "n/a (silent)" : (std::to_string(latency) + " samples").c_str(),
+                        reported < 0 ? "none" : std::to_string(reported).c_str());
         }
     }
     return failures == 0 ? 0 : 1;

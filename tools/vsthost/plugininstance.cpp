@@ -67,6 +67,7 @@ public:
     void SetParameter(int32_t index, float value) override { m_Host.SetParameter(index, value); }
     void Start(float sampleRate, int32_t blockSize) override { m_Host.Start(sampleRate, blockSize); }
     void Stop() override { m_Host.Stop(); }
+    int32_t ReportedDelay() override { return m_Host.Effect()->initialDelay; }
     std::vector<float> Render(const std::vector<float>& input, int32_t channels, int32_t blockSize) override
     {
         return RenderInterleaved(m_Host, input, channels, blockSize);
@@ -97,6 +98,7 @@ public:
         Open(static_cast<int32_t>(sampleRate), &ignored);
     }
     void Stop() override {}
+    int32_t ReportedDelay() override { return -1; }
     std::vector<float> Render(const std::vector<float>& input, int32_t channels, int32_t blockSize) override
     {
         return RenderInterleaved(m_Process, input, channels, blockSize);

@@ -29,6 +29,9 @@ public:
     // and parameters are set after Start.
     virtual void Start(float sampleRate, int32_t blockSize) = 0;
     virtual void Stop() = 0;
+    // The delay in samples the plug-in reports to hosts once started; −1 when
+    // its format reports none.
+    virtual int32_t ReportedDelay() = 0;
     // Interleaved audio of 1 or 2 channels in blocks of blockSize frames.
     virtual std::vector<float> Render(const std::vector<float>& input, int32_t channels, int32_t blockSize) = 0;
 };
