@@ -7,11 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <random>
-#include <vector>
 
 #include "auhost.h"
+#include "blocktimer.h"
 #include "cleaner.h"
 #include "dynamicnoise.h"
 #include "fftnoise.h"
@@ -26,37 +24,6 @@ namespace {
 constexpr UInt32 kRate = 48000;
 constexpr UInt32 kBlock = 512;
 
-struct CNoiseBlock {
-    std::vector<float> in[2], out[2];
-
-    CNoiseBlock()
-    {
-        std::mt19937 random(kRate);
-        std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-        for (int ch = 0; ch < 2; ++ch) {
-            in[ch].resize(kBlock);
-            out[ch].resize(kBlock);
-            for (float& s : in[ch])
-                s = noise(random);
-        }
-    }
-};
-
-template <typename Block>
-void Time(benchmark::State& state, Block block)
-{
-    block();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        block();
-        benchmark::ClobberMemory();
-    }
-    const double elapsed = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    const double frames = static_cast<double>(state.iterations()) * kBlock;
-    state.counters["ns/sample"] = frames > 0 ? elapsed / frames : 0.0;
-    state.SetItemsProcessed(state.iterations() * kBlock);
-}
-
 // The effect set up as the adapter sets it up, fed as the unit feeds it.
 template <class Effect>
 void BM_UnitEffectDirect(benchmark::State& state)
@@ -67,13 +34,12 @@ void BM_UnitEffectDirect(benchmark::State& state)
     effect.SetChannels(2);
     effect.SetSampleRate(kRate);
     effect.SetBlockSize(1024);
-    CNoiseBlock io;
-    float* buffers[2] = {io.out[0].data(), io.out[1].data()};
-    Time(state, [&] {
+    NoiseBlock io(kBlock, kRate);
+    TimeBlocks(state, kBlock, [&] {
         for (int ch = 0; ch < 2; ++ch)
             std::copy(io.in[ch].begin(), io.in[ch].end(), io.out[ch].begin());
         effect.SetChannels(2);
-        effect.ProcessBlock(buffers, buffers, kBlock, false);
+        effect.ProcessBlock(io.outputs, io.outputs, kBlock, false);
     });
 }
 
@@ -86,10 +52,8 @@ void BM_UnitRender(benchmark::State& state)
         state.SkipWithError("the unit does not start");
         return;
     }
-    CNoiseBlock io;
-    const float* inputs[2] = {io.in[0].data(), io.in[1].data()};
-    float* outputs[2] = {io.out[0].data(), io.out[1].data()};
-    Time(state, [&] { unit.Render(inputs, outputs, 2, kBlock); });
+    NoiseBlock io(kBlock, kRate);
+    TimeBlocks(state, kBlock, [&] { unit.Render(io.inputs, io.outputs, 2, kBlock); });
 }
 
 #define UNIT_BENCHMARKS(Effect)                    \
