@@ -9,6 +9,15 @@ add_compile_options(
   # __FILE__ names sources relative to the project, as assertion reports show them.
   -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
 
+# The fuzz build instruments every target for libFuzzer; only the fuzzers
+# link its runtime (cmake/QuellixFuzz.cmake).
+if(QUELLIX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QUELLIX_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+endif()
+
 if(QUELLIX_SANITIZE)
   add_compile_options(-fsanitize=${QUELLIX_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${QUELLIX_SANITIZE})

@@ -6,6 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
+
+# Preferences go to a scratch folder, never to the machine's.
+scratch=$PWD/build/scratch-run-config
+rm -rf "$scratch"
+export XDG_CONFIG_HOME=$scratch/user XDG_CONFIG_DIRS=$scratch/machine
 tools/build.sh release -DCMAKE_BUILD_TYPE=Release -DQUELLIX_TESTS=OFF -DQUELLIX_BENCH=ON
 
 # The plug-in files this build made (build/release/vst/plugins.txt), the

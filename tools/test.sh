@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Builds and runs every test: an optimised build; the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer; and the threaded tests
-# under ThreadSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; the threaded tests under
+# ThreadSanitizer; and every fuzzer of outside input for 30 s (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
+
+# Preferences go to a scratch folder, never to the machine's.
+scratch=$PWD/build/scratch-test-config
+rm -rf "$scratch"
+export XDG_CONFIG_HOME=$scratch/user XDG_CONFIG_DIRS=$scratch/machine
 
 configure_and_build() {
   local name=$1
@@ -24,3 +29,5 @@ ctest --test-dir build/asan --output-on-failure -j "$(nproc)"
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 BUILD_TARGETS="CommonTests ValidatorTests" configure_and_build tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLIX_SANITIZE=thread
 ctest --test-dir build/tsan --output-on-failure -j "$(nproc)" -R 'Threads|Concurren|ExcludeEachOther|Multiprocessing'
+
+tools/fuzz.sh 30

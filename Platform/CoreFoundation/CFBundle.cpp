@@ -118,11 +118,17 @@ CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL)
     return new __CFBundle(*path, false);
 }
 
+namespace {
+
+struct CMainBundle {
+    __CFBundle bundle{MainBundlePath(), true};
+};
+
+}  // namespace
+
 CFBundleRef CFBundleGetMainBundle(void)
 {
-    // Built on first use and never destroyed.
-    static __CFBundle* const main = new __CFBundle(MainBundlePath(), true);
-    return main;
+    return &cf::Kept<CMainBundle>().bundle;
 }
 
 CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle)

@@ -228,10 +228,18 @@ CFTypeID CFBooleanGetTypeID(void)
     return __CFBoolean::kTypeID;
 }
 
-// Made once when the library loads, before any image that uses it, and never
-// destroyed.
-const CFBooleanRef kCFBooleanTrue = new __CFBoolean(true);
-const CFBooleanRef kCFBooleanFalse = new __CFBoolean(false);
+namespace {
+
+struct CBooleans {
+    __CFBoolean yes{true};
+    __CFBoolean no{false};
+};
+
+}  // namespace
+
+// Made when the library loads, before any image that uses it.
+const CFBooleanRef kCFBooleanTrue = &cf::Kept<CBooleans>().yes;
+const CFBooleanRef kCFBooleanFalse = &cf::Kept<CBooleans>().no;
 
 Boolean CFBooleanGetValue(CFBooleanRef boolean)
 {

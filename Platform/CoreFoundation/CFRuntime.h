@@ -38,6 +38,22 @@ struct __CFType {
 
 namespace cf {
 
+// State kept by this copy of the library, one T per copy, built on first use.
+// The process-wide library never destroys it, so objects that die at exit can
+// still use it; the standalone copy destroys it with its image, so unloading
+// an image leaks nothing.
+template <typename T>
+T& Kept()
+{
+#if defined(QUELLIX_CF_STANDALONE)
+    static T state;
+    return state;
+#else
+    static T* const state = new T;
+    return *state;
+#endif
+}
+
 // The object behind a reference when it has the type T, else null.
 template <typename T>
 const T* As(CFTypeRef object)

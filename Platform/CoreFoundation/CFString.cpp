@@ -121,17 +121,23 @@ CFTypeID CFStringGetTypeID(void)
     return __CFString::kTypeID;
 }
 
+namespace {
+
+// One constant string per text.
+struct CConstantStrings {
+    std::mutex lock;
+    std::map<std::string, std::unique_ptr<__CFString>> strings;
+};
+
+}  // namespace
+
 CFStringRef __CFStringMakeConstantString(const char* text)
 {
-    // Built on first use and never destroyed: objects that die at exit may
-    // still use their constants.
-    static std::mutex& lock = *new std::mutex;
-    static std::map<std::string, std::unique_ptr<__CFString>>& strings =
-        *new std::map<std::string, std::unique_ptr<__CFString>>;
     if (text == nullptr || !cf::IsValidUtf8(text, std::strlen(text)))
         return nullptr;
-    std::lock_guard<std::mutex> guard(lock);
-    std::unique_ptr<__CFString>& string = strings[text];
+    CConstantStrings& constants = cf::Kept<CConstantStrings>();
+    std::lock_guard<std::mutex> guard(constants.lock);
+    std::unique_ptr<__CFString>& string = constants.strings[text];
     if (string == nullptr)
         string.reset(new __CFString(text, true));
     return string.get();

@@ -6,6 +6,9 @@
 cf::CXmlNesting cf::CheckXmlNesting(const char* text, size_t length, size_t maxDepth)
 {
     const std::string_view xml(text, length);
+    // XML text holds no NUL; the parser would end a name or text there.
+    if (xml.find('\0') != std::string_view::npos)
+        return CXmlNesting::kMalformed;
     size_t depth = 0;
     size_t at = 0;
     while ((at = xml.find('<', at)) != std::string_view::npos) {

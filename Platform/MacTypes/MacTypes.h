@@ -24,10 +24,10 @@ typedef SInt16 OSErr;
 typedef UInt32 OSType;
 typedef UInt32 OptionBits;
 
-// Status codes several stand-ins share; each stand-in adds its own.
-enum : OSStatus {
-    noErr = 0,
-    fnfErr = -43,     // file not found
-    paramErr = -50,   // an argument the call cannot use
-    memFullErr = -108,
-};
+// Status codes several stand-ins share; each stand-in adds its own. Plain
+// constants, not enumerators, so that a condition may choose between codes
+// of different headers.
+constexpr OSStatus noErr = 0;
+constexpr OSStatus fnfErr = -43;    // file not found
+constexpr OSStatus paramErr = -50;  // an argument the call cannot use
+constexpr OSStatus memFullErr = -108;

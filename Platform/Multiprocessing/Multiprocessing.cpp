@@ -31,7 +31,7 @@ OSStatus MPEnterCriticalRegion(MPCriticalRegionID region, Duration timeout)
         region->mutex.lock();
         return noErr;
     }
-    return region->mutex.try_lock() ? noErr : static_cast<OSStatus>(kMPTimeoutErr);
+    return region->mutex.try_lock() ? noErr : kMPTimeoutErr;
 }
 
 OSStatus MPExitCriticalRegion(MPCriticalRegionID region)

@@ -42,7 +42,7 @@ TEST(Dyld, ImageZeroIsTheProgram)
     EXPECT_EQ(ImageOfThisCode(), nullptr);
 }
 
-TEST(Dyld, EveryImageHasTheHeaderDladdrGivesAndAFile)
+TEST(Dyld, EveryImageHasTheHeaderDladdrGivesAndAPath)
 {
     // The C library's header, as dladdr reports it for one of its functions.
     Dl_info libc;
@@ -52,7 +52,8 @@ TEST(Dyld, EveryImageHasTheHeaderDladdrGivesAndAFile)
     for (uint32_t i = 0; i < count; ++i) {
         const char* name = _dyld_get_image_name(i);
         ASSERT_NE(name, nullptr) << i;
-        EXPECT_TRUE(fs::exists(name)) << name;
+        // Absolute; the file itself may be gone (a test bundle's folder).
+        EXPECT_EQ(name[0], '/') << name;
         found = found || _dyld_get_image_header(i) == libc.dli_fbase;
     }
     EXPECT_TRUE(found);

@@ -203,6 +203,8 @@ TEST_F(PropertyList, MalformedAndForeignDataGiveNull)
         {"date inside", Wrap("<array><date>2024-01-01T00:00:00Z</date></array>")},
         {"broken UTF-8", Wrap("<string>\xC0\xAF</string>")},
         {"broken UTF-8 key", Wrap("<dict><key>\xFF</key><string>x</string></dict>")},
+        {"NUL in a string", Wrap(std::string("<string>yes\0</string>", 21))},
+        {"NUL in a key", Wrap(std::string("<dict><key>\0a</key><string>x</string></dict>", 44))},
         {"empty plist", "<plist/>"},
     };
     for (const auto& c : cases)

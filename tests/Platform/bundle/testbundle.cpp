@@ -4,6 +4,8 @@
 
 #include <mach-o/dyld.h>
 
+#include "CoreFoundation.h"
+
 #define TEST_EXPORT extern "C" __attribute__((visibility("default")))
 
 TEST_EXPORT int QuellixTestBundleAnswer()
@@ -22,4 +24,10 @@ TEST_EXPORT const char* QuellixTestBundleImagePath()
         if (_dyld_get_image_header(i) == own.dli_fbase)
             return _dyld_get_image_name(i);
     return nullptr;
+}
+
+// A new string made by this image's CoreFoundation; the caller releases it.
+TEST_EXPORT CFStringRef QuellixTestBundleMakeString()
+{
+    return CFStringCreateWithCString(nullptr, "made in the bundle", kCFStringEncodingUTF8);
 }

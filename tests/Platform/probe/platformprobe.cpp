@@ -8,7 +8,12 @@
 //       it fails, as on a full disk); a limit of "crash" makes a write past
 //       100 bytes kill the process mid-write;
 //   platformprobe prefs-get DOMAIN any|current KEY
-//       synchronises and prints the text value or "<absent>".
+//       synchronises and prints the text value or "<absent>";
+//   platformprobe load FILE FUNCTION
+//       loads the code file (this program does not link the platform
+//       library, so the file must find it by itself) and prints what the
+//       function, an int (), returns, or the loader's error.
+#include <dlfcn.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -51,6 +56,18 @@ void LimitFileSize(const char* limit)
     setrlimit(RLIMIT_FSIZE, &size);
 }
 
+int Load(const char* file, const char* function)
+{
+    void* code = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    auto call = code != nullptr ? reinterpret_cast<int (*)()>(dlsym(code, function)) : nullptr;
+    if (call == nullptr) {
+        std::printf("%s\n", dlerror());
+        return 1;
+    }
+    std::printf("%d\n", call());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -58,6 +75,8 @@ int main(int argc, char** argv)
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "mainbundle")
         return MainBundle();
+    if (mode == "load" && argc == 4)
+        return Load(argv[2], argv[3]);
     if (argc < 5)
         return 2;
     CFStringRef domain = CFStringCreateWithCString(nullptr, argv[2], kCFStringEncodingUTF8);
