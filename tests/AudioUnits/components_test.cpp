@@ -41,6 +41,18 @@ TEST_P(Components, InfoPlistNamesTheComponentAndItsEntry)
     EXPECT_EQ(CallComponentVersion(m_Unit.Unit()), 0x10003);
 }
 
+// The bundle's code exports its entries and the product-information calls,
+// nothing of the SDK, the library or CoreFoundation inside it.
+TEST(Bundle, ExportsOnlyItsEntries)
+{
+    for (const unittest::Component& component : unittest::Components())
+        EXPECT_NE(unittest::Bundle().Function(component.entry), nullptr) << component.entry;
+    EXPECT_NE(unittest::Bundle().Function("InitializeProductInfo"), nullptr);
+    for (const char* hidden : {"CFRelease", "CFStringCreateWithCString",
+                               "_ZN6AUBase22ComponentEntryDispatchEP19ComponentParametersPS_"})
+        EXPECT_EQ(unittest::Bundle().Function(hidden), nullptr) << hidden;
+}
+
 TEST_P(Components, ParametersAreTheControlsAtPresetZero)
 {
     ASSERT_EQ(m_Unit.ParameterList().size(), static_cast<size_t>(Count()));
@@ -99,7 +111,7 @@ TEST_P(Components, PresetNumbersOutsideTheListChangeNothing)
     std::vector<float> values;
     for (int32_t i = 0; i < Count(); ++i)
         values.push_back(m_Unit.GetParameter(static_cast<AudioUnitParameterID>(i)));
-    for (SInt32 bad : {last + 1, 1000}) {
+    for (SInt32 bad : {-1, last + 1, 1000}) {
         EXPECT_EQ(m_Unit.SetPreset(bad), kAudioUnitErr_InvalidPropertyValue) << bad;
         EXPECT_EQ(m_Unit.PresentPreset().first, last);
         for (int32_t i = 0; i < Count(); ++i)

@@ -33,13 +33,11 @@ const std::vector<Component>& Components();
 // Quellix.component of this build, loaded once for the test program.
 inline const CUnitBundle& Bundle()
 {
-    static CUnitBundle bundle;
-    if (!bundle.IsLoaded()) {
-        std::string error;
-        if (!bundle.Load(QUELLIX_UNIT_BUNDLE, &error))
-            throw std::runtime_error(error);
-    }
-    return bundle;
+    std::string error;
+    static const std::shared_ptr<CUnitBundle> bundle = SharedUnitBundle(QUELLIX_UNIT_BUNDLE, &error);
+    if (bundle == nullptr)
+        throw std::runtime_error(error);
+    return *bundle;
 }
 
 inline const CUnitComponent& Find(const char* subtype)

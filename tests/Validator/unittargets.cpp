@@ -26,13 +26,11 @@ namespace {
 
 const CUnitBundle& Bundle()
 {
-    static CUnitBundle bundle;
-    if (!bundle.IsLoaded()) {
-        std::string error;
-        if (!bundle.Load(QUELLIX_UNIT_BUNDLE, &error))
-            throw std::runtime_error(error);
-    }
-    return bundle;
+    std::string error;
+    static const std::shared_ptr<CUnitBundle> bundle = SharedUnitBundle(QUELLIX_UNIT_BUNDLE, &error);
+    if (bundle == nullptr)
+        throw std::runtime_error(error);
+    return *bundle;
 }
 
 class CUnitTarget : public IPluginTarget {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -110,6 +112,21 @@ bool CUnitBundle::Load(const std::string& path, std::string* error)
     m_Path = path;
     m_Components = std::move(components);
     return true;
+}
+
+std::shared_ptr<CUnitBundle> SharedUnitBundle(const std::string& path, std::string* error)
+{
+    static std::mutex lock;
+    static std::map<std::string, std::weak_ptr<CUnitBundle>> bundles;
+    std::lock_guard<std::mutex> guard(lock);
+    std::shared_ptr<CUnitBundle> bundle = bundles[path].lock();
+    if (bundle == nullptr) {
+        bundle = std::make_shared<CUnitBundle>();
+        if (!bundle->Load(path, error))
+            return nullptr;
+        bundles[path] = bundle;
+    }
+    return bundle;
 }
 
 const CUnitComponent* CUnitBundle::Find(OSType subtype) const

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ private:
     std::string m_Path;
     std::vector<CUnitComponent> m_Components;
 };
+
+// The bundle at path, loaded once in this process and shared by its callers;
+// null with a message when it does not load.
+std::shared_ptr<CUnitBundle> SharedUnitBundle(const std::string& path, std::string* error);
 
 // A parameter as GetParameterInfo gives it, its strings copied out.
 struct CUnitParameter {

@@ -67,23 +67,6 @@ std::shared_ptr<CSuiteHost> SuiteHost(const std::string& bundle, std::string* er
     return host;
 }
 
-// One loaded image per Audio Unit bundle in this process, shared by its
-// instances.
-std::shared_ptr<CUnitBundle> UnitBundle(const std::string& path, std::string* error)
-{
-    static std::mutex lock;
-    static std::map<std::string, std::weak_ptr<CUnitBundle>> bundles;
-    std::lock_guard<std::mutex> guard(lock);
-    std::shared_ptr<CUnitBundle> bundle = bundles[path].lock();
-    if (bundle == nullptr) {
-        bundle = std::make_shared<CUnitBundle>();
-        if (!bundle->Load(path, error))
-            return nullptr;
-        bundles[path] = bundle;
-    }
-    return bundle;
-}
-
 class CVstInstance : public CPluginInstance {
 public:
     bool Load(const std::string& path, std::string* error) { return m_Host.Load(path, error); }
@@ -205,7 +188,7 @@ std::unique_ptr<CPluginInstance> OpenPlugin(const std::string& plugin, std::stri
     std::string bundle;
     int32_t typeID = 0;
     if (SplitSuiteType(plugin, &bundle, &typeID) && IsUnitBundle(bundle)) {
-        std::shared_ptr<CUnitBundle> units = UnitBundle(bundle, error);
+        std::shared_ptr<CUnitBundle> units = SharedUnitBundle(bundle, error);
         if (units == nullptr)
             return nullptr;
         const CUnitComponent* component = units->Find(static_cast<OSType>(typeID));
@@ -243,7 +226,7 @@ std::vector<std::string> ExpandPlugin(const std::string& plugin, std::string* er
     if (!IsFolder(plugin))
         return {plugin};
     if (IsUnitBundle(plugin)) {
-        std::shared_ptr<CUnitBundle> units = UnitBundle(plugin, error);
+        std::shared_ptr<CUnitBundle> units = SharedUnitBundle(plugin, error);
         if (units == nullptr)
             return {};
         std::vector<std::string> plugins;
