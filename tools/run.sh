@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: builds everything, renders the built-in demo through every
-# built VST plug-in in its factory programs and through every effect type of
-# the AudioSuite bundle, and runs the benchmarks.
+# built VST plug-in in its factory programs, through every effect type of the
+# AudioSuite bundle and every Audio Unit component in its factory presets, and
+# runs the benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -12,12 +13,17 @@ rm -rf "$scratch"
 export XDG_CONFIG_HOME=$scratch/user XDG_CONFIG_DIRS=$scratch/machine
 tools/build.sh release -DCMAKE_BUILD_TYPE=Release -DQUELLIX_TESTS=OFF -DQUELLIX_BENCH=ON
 
-# The plug-in files this build made (build/release/vst/plugins.txt) and the
-# AudioSuite bundle, whose six types the demo runs one by one.
+# The plug-in files this build made (build/release/vst/plugins.txt), the
+# AudioSuite bundle and the Audio Unit bundle, whose six types and six
+# components the demo runs one by one.
 mapfile -t plugins < <(grep -v '^$' build/release/vst/plugins.txt || true)
 suite=build/release/dist/SuitePlugin.bundle
 if [[ -d $suite ]]; then
   plugins+=("$suite")
+fi
+units=build/release/dist/Quellix.component
+if [[ -d $units ]]; then
+  plugins+=("$units")
 fi
 demo=build/release/demo
 if ((${#plugins[@]})); then

@@ -3,7 +3,9 @@
 //
 // A plug-in is named by
 //   - a VST file (…/ThinnerVst.vst/Contents/MacOS/ThinnerVst.so), or
-//   - an AudioSuite bundle and one of its effect types, "…/SuitePlugin.bundle:twnt".
+//   - an AudioSuite bundle and one of its effect types, "…/SuitePlugin.bundle:twnt", or
+//   - an Audio Unit bundle and the subtype of one of its components,
+//     "…/Quellix.component:twnt".
 // An AudioSuite host selects no programs: a type has one, the settings a new
 // process opens with (its effect's first preset); its parameters are set
 // through the host controls.
@@ -40,8 +42,10 @@ public:
 std::unique_ptr<CPluginInstance> OpenPlugin(const std::string& plugin, std::string* error);
 
 // The plug-ins a name stands for: an AudioSuite bundle without a type stands
-// for each of its types, anything else for itself.
+// for each of its types, an Audio Unit bundle for each of its components,
+// anything else for itself.
 std::vector<std::string> ExpandPlugin(const std::string& plugin, std::string* error);
 
-// A name for files made from a plug-in: "ThinnerVst", "SuitePlugin-twnt".
+// A name for files made from a plug-in: "ThinnerVst", "SuitePlugin-twnt",
+// "Quellix-twnt".
 std::string PluginStem(const std::string& plugin);
