@@ -3,12 +3,13 @@
 set -euo pipefail
 
 # libsndfile1-dev: the renderer's audio files; libplist-dev: property lists of the
-# CoreFoundation stand-in; clang and libclang-rt-14-dev: the libFuzzer
+# CoreFoundation stand-in; libcairo2-dev: images (the QuickTime importer,
+# the logo); clang and libclang-rt-14-dev: the libFuzzer
 # targets; binutils: nm, which a test lists the platform library's exports
 # with; dpf-plugins-vst: a VST 2.4 plug-in from someone else that the host
 # side is tested against.
 packages=(cmake make g++ pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev libplist-dev
-  clang libclang-rt-14-dev dpf-plugins-vst)
+  libcairo2-dev clang libclang-rt-14-dev dpf-plugins-vst)
 
 missing=()
 for package in "${packages[@]}"; do

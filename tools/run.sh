@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The main job: builds everything, renders the built-in demo through every
-# built VST plug-in in its factory programs, through every effect type of the
-# AudioSuite bundle and every Audio Unit component in its factory presets, and
+# The main job: builds everything, says where the product tree and the help
+# book are, renders the built-in demo through every built VST plug-in in its
+# factory programs, through every effect type of the AudioSuite bundle and
+# every Audio Unit component in its factory presets, and
 # runs the benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +13,10 @@ scratch=$PWD/build/scratch-run-config
 rm -rf "$scratch"
 export XDG_CONFIG_HOME=$scratch/user XDG_CONFIG_DIRS=$scratch/machine
 tools/build.sh release -DCMAKE_BUILD_TYPE=Release -DQUELLIX_TESTS=OFF -DQUELLIX_BENCH=ON
+
+dist=$PWD/build/release/dist
+echo "== product tree (bundles and helpers as installed): $dist"
+echo "== help book: $dist/Audio Quellix.app/Contents/MacOS/ProductSupport.bundle/Contents/Resources/Quellix/AudioSuite/index.html"
 
 # The plug-in files this build made (build/release/vst/plugins.txt), the
 # AudioSuite bundle and the Audio Unit bundle, whose six types and six

@@ -41,7 +41,18 @@ TEST(PlatformLibrary, ExportsOnlyTheStandInCalls)
     const cftest::CRun symbols = cftest::Run({"/usr/bin/nm", "-D", "--defined-only", PLATFORM_LIBRARY});
     ASSERT_EQ(symbols.status, 0);
     const char* prefixes[] = {"CF", "kCF", "__CFStringMakeConstantString", "FSPathMakeRef", "FSRefMakePath",
-                              "QuellixCF", "_dyld_", "LS", "SetFrontProcess", "GetProcessPID", "QUELLIX_PLATFORM"};
+                              "QuellixCF", "_dyld_", "LS", "SetFrontProcess", "GetProcessPID", "QUELLIX_PLATFORM",
+                              // CoreGraphics, QuickTime and Carbon
+                              "CGImage", "QTNewDataReferenceFromFSRef", "DisposeHandle", "GetGraphicsImporterForDataRef",
+                              "GraphicsImportCreateCGImage", "CloseComponent", "CreateEvent", "RetainEvent",
+                              "ReleaseEvent", "GetEvent", "SetEventParameter", "GetApplicationEventTarget",
+                              "GetWindowEventTarget", "GetControlEventTarget", "InstallEventHandler",
+                              "RemoveEventHandler", "CallNextEventHandler", "SendEventToEventTarget",
+                              "RunApplicationEventLoop", "QuitApplicationEventLoop", "DisposeWindow", "ShowWindow",
+                              "HideWindow", "SelectWindow", "IsWindowVisible", "SetWindow", "CopyWindow", "GetWindow",
+                              "GetNextWindow", "FrontWindow", "GetControl", "SetControl", "CopyControl", "HIView",
+                              "HIImageView", "CreateNibReference", "DisposeNibReference", "CreateWindowFromNib",
+                              "SetMenuBarFromNib", "QuellixCarbon"};
     std::istringstream lines(symbols.output);
     int exported = 0;
     for (std::string address, kind, name; lines >> address >> kind >> name;) {

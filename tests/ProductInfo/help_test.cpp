@@ -1,0 +1,176 @@
+// Help pages by number through the service: the map's page, the start page
+// when the map names none or cannot be used, a map in a language folder, no
+// viewer; and the help book itself, which must name every control and preset
+// of each effect on the effect's page.
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cleaner.h"
+#include "dynamicnoise.h"
+#include "fftnoise.h"
+#include "gate.h"
+#include "gleam.h"
+#include "humstripper.h"
+#include "servicetest.h"
+
+namespace {
+
+using namespace servicetest;
+
+const std::string kMap = cftest::PropertyListXml(
+    "<dict><key>300</key><string>about.html</string><key>7</key><string>pages/thinner.html</string>"
+    "<key>8</key><integer>8</integer></dict>");
+
+TEST(Help, ANumberOpensTheMapsPageOrElseTheStartPage)
+{
+    CPreferenceFolders preferences;
+    CLaunchRecord record;
+    CTempFolder folder;
+    const fs::path bundle = CopyServiceCode(SERVICE_A_BUNDLE, folder.Path(), "Help Book.bundle");
+    const fs::path resources = fs::canonical(bundle) / "Contents" / "Resources";
+    const fs::path book = resources / "Quellix" / "VST";
+    CProductInfo* service = LoadService(bundle);
+    service->Init("Quellix/VST");
+
+    const struct {
+        const char* name;
+        std::function<void()> layout;  // the book's files, from an empty Resources folder
+        unsigned int number;
+        std::string opened;  // the page handed to the viewer, empty for none
+    } cases[] = {
+        {"mapped", [&] { cftest::WriteFile(book / "ContextMap.xml", kMap); cftest::WriteFile(book / "index.html", "");
+                         cftest::WriteFile(book / "about.html", ""); },
+         300, (book / "about.html").string()},
+        {"not in the map", [&] { cftest::WriteFile(book / "ContextMap.xml", kMap); cftest::WriteFile(book / "index.html", ""); },
+         301, (book / "index.html").string()},
+        {"a mapped file that is missing is still opened", [&] { cftest::WriteFile(book / "ContextMap.xml", kMap); },
+         7, (book / "pages" / "thinner.html").string()},
+        {"a value that is no text", [&] { cftest::WriteFile(book / "ContextMap.xml", kMap); cftest::WriteFile(book / "index.html", ""); },
+         8, (book / "index.html").string()},
+        {"a map whose root is an array",
+         [&] { cftest::WriteFile(book / "ContextMap.xml", cftest::PropertyListXml("<array><string>about.html</string></array>"));
+               cftest::WriteFile(book / "index.html", ""); },
+         300, (book / "index.html").string()},
+        {"a malformed map", [&] { cftest::WriteFile(book / "ContextMap.xml", kMap.substr(0, 120)); cftest::WriteFile(book / "index.html", ""); },
+         300, (book / "index.html").string()},
+        {"a map in a language folder",
+         [&] { cftest::WriteFile(resources / "English.lproj" / "Quellix" / "VST" / "ContextMap.xml", kMap); },
+         300, (resources / "English.lproj" / "Quellix" / "VST" / "about.html").string()},
+        {"no map and no start page", [] {}, 300, ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(resources);
+        fs::create_directories(resources);
+        c.layout();
+        fs::remove(record.Path());
+        service->OpenHelp(nullptr, c.number);
+        EXPECT_EQ(record.Opened(), c.opened.empty() ? std::vector<std::string>() : std::vector<std::string>{c.opened})
+            << c.name;
+    }
+
+    // The page opens with the help viewer, in the viewer's role.
+    fs::remove(record.Path());
+    cftest::WriteFile(book / "index.html", "");
+    service->OpenHelp(nullptr, 1);
+    const std::vector<CLaunchRecordEntry> entries = record.Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Get("bundle"), "com.apple.HelpViewer");
+    EXPECT_EQ(entries[1].Get("call"), "LSOpenURLsWithRole");
+    EXPECT_EQ(entries[1].Get("role"), "viewer");
+    EXPECT_EQ(entries[1].Get("application"), entries[0].Get("application"));
+
+    // No help viewer: nothing opens.
+    record.RemoveViewer();
+    fs::remove(record.Path());
+    service->OpenHelp(nullptr, 1);
+    EXPECT_TRUE(record.Opened().empty());
+}
+
+// The text of a page with its markup removed, blanks collapsed and the one
+// entity the book uses decoded.
+std::string PageText(const fs::path& page)
+{
+    const std::string html = cftest::ReadFile(page);
+    std::string text;
+    bool inTag = false;
+    for (char c : html) {
+        if (c == '<' || c == '>') {
+            inTag = c == '<';
+            c = ' ';
+        } else if (inTag) {
+            continue;
+        }
+        if (std::isspace(static_cast<unsigned char>(c)) && (text.empty() || text.back() == ' '))
+            continue;
+        text += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+    }
+    for (size_t at; (at = text.find("&amp;")) != std::string::npos;)
+        text.replace(at, 5, "&");
+    return text;
+}
+
+// The page the book's map names for a help number, or an empty path.
+fs::path MappedPage(const fs::path& book, int number)
+{
+    cftest::CRef<CFPropertyListRef> map(CFPropertyListCreateWithData(
+        nullptr, cftest::Data(cftest::ReadFile(book / "ContextMap.xml")), kCFPropertyListImmutable, nullptr, nullptr));
+    if (map.Get() == nullptr || CFGetTypeID(map) != CFDictionaryGetTypeID())
+        return fs::path();
+    const std::string page =
+        cftest::Text(CFDictionaryGetValue(static_cast<CFDictionaryRef>(map.Get()), cftest::String(std::to_string(number))));
+    return page == "<null>" ? fs::path() : book / page;
+}
+
+TEST(HelpBook, EachEffectsPageNamesEveryControlAndPreset)
+{
+    // The numbers of the editor's effects, in its order.
+    std::vector<std::pair<int, std::unique_ptr<CFilterWrap>>> effects;
+    effects.emplace_back(2, std::make_unique<CGleam>());
+    effects.emplace_back(3, std::make_unique<CGate>());
+    effects.emplace_back(4, std::make_unique<CDynamicNoise>());
+    effects.emplace_back(5, std::make_unique<CCleaner>());
+    effects.emplace_back(6, std::make_unique<CHumStripper>());
+    effects.emplace_back(7, std::make_unique<CFFTNoise>());
+    for (const auto& [number, effect] : effects) {
+        char name[64] = {};
+        effect->GetEffectName(name);
+        const fs::path page = MappedPage(HELP_BOOK, number);
+        ASSERT_TRUE(fs::exists(page)) << name;
+        const std::string text = PageText(page);
+        EXPECT_NE(text.find(name), std::string::npos) << page << " names the effect";
+        for (int32_t i = 0; i < effect->GetParameterCount(); ++i) {
+            char control[64] = {};
+            effect->GetParameterName(i, control);
+            EXPECT_NE(text.find(control), std::string::npos) << page << ": control " << control;
+        }
+        for (int32_t i = 0; i < effect->m_lPresetCount; ++i) {
+            char preset[64] = {};
+            effect->GetPresetNameIndexed(i, preset);
+            EXPECT_NE(text.find(preset), std::string::npos) << page << ": preset " << preset;
+        }
+    }
+}
+
+TEST(HelpBook, EveryHelpFolderOfTheBundlesHoldsTheWholeBook)
+{
+    const fs::path folders[] = {fs::path(PRODUCT_SUPPORT_BUNDLE) / "Contents/Resources/Quellix/AudioSuite",
+                                fs::path(SERVICE_A_BUNDLE) / "Contents/Resources/Quellix/AudioUnits",
+                                fs::path(SERVICE_A_BUNDLE) / "Contents/Resources/Quellix/VST"};
+    for (const fs::path& folder : folders) {
+        EXPECT_TRUE(fs::exists(folder / "index.html")) << folder;
+        for (int number : {1, 2, 3, 4, 5, 6, 7, 8, 100, 300}) {
+            const fs::path page = MappedPage(folder, number);
+            EXPECT_TRUE(!page.empty() && fs::exists(page)) << folder << ": help number " << number;
+        }
+        for (const auto& source : fs::directory_iterator(HELP_BOOK))
+            EXPECT_EQ(cftest::ReadFile(folder / source.path().filename()), cftest::ReadFile(source.path()))
+                << folder / source.path().filename();
+    }
+}
+
+}  // namespace
