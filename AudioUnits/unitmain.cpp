@@ -8,6 +8,7 @@
 #include "gate.h"
 #include "gleam.h"
 #include "humstripper.h"
+#include "iproductinfo.h"
 #include "twbaseunit.h"
 #include "unitentry.h"
 
@@ -52,14 +53,14 @@ constexpr const char* kProductName = "Tarnwell Audio Quellix for Mac";
 // product name; the result is SetProductName's.
 bool ConfigureProductInfo()
 {
-    (void)kHelpFolder, (void)kProductName;
-    return false;  // SERVICE HOOK: GetLibProductInfo()->Init(kHelpFolder); return GetLibProductInfo()->SetProductName(kProductName);
+    GetLibProductInfo()->Init(kHelpFolder);
+    return GetLibProductInfo()->SetProductName(kProductName);
 }
 
 // Writes the build number into this image's version record.
 void StampBuildNumber()
 {
-    (void)g_TWGetCurrentBuildNumber;  // SERVICE HOOK: g_VersionInf.lBuild = g_TWGetCurrentBuildNumber();
+    g_VersionInf.lBuild = g_TWGetCurrentBuildNumber();
 }
 
 // The load-time set-up: module initialisers of one file run in the order

@@ -31,9 +31,8 @@ protected:
 
 TEST_F(SuitePlugin, ExportsOnlyItsEntries)
 {
-    std::set<std::string> symbols = ExportedSymbols(SUITE_PLUGIN_BUNDLE "/Contents/MacOS/SuitePlugin.so");
-    symbols.erase("GetLibProductInfo");  // the product-info service's, when it is built in
-    EXPECT_EQ(symbols, (std::set<std::string>{"CloseMachOPlugIn", "DigiPlugInDispatch", "NewMachOPlugIn"}));
+    EXPECT_EQ(ExportedSymbols(SUITE_PLUGIN_BUNDLE "/Contents/MacOS/SuitePlugin.so"),
+              (std::set<std::string>{"CloseMachOPlugIn", "DigiPlugInDispatch", "GetLibProductInfo", "NewMachOPlugIn"}));
 }
 
 TEST_F(SuitePlugin, OffersSixTypesInOrderWithTheirSelectors)

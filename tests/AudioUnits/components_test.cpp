@@ -51,9 +51,7 @@ TEST(Bundle, ExportsOnlyItsEntries)
     std::set<std::string> expected = {"InitializeProductInfo", "GetLibProductInfo"};
     for (const unittest::Component& component : unittest::Components())
         expected.insert(component.entry);
-    std::set<std::string> symbols = ExportedSymbols(QUELLIX_UNIT_BUNDLE "/Contents/MacOS/UnitPlugin.so");
-    symbols.insert("GetLibProductInfo");  // the product-info service's, when it is built in
-    EXPECT_EQ(symbols, expected);
+    EXPECT_EQ(ExportedSymbols(QUELLIX_UNIT_BUNDLE "/Contents/MacOS/UnitPlugin.so"), expected);
 }
 
 TEST_P(Components, ParametersAreTheControlsAtPresetZero)
