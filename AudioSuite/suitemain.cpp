@@ -1,30 +1,41 @@
 // NewMachOPlugIn: the host opens SuitePlugin. The library's own entries
 // (CloseMachOPlugIn, DigiPlugInDispatch) come with the library.
-#include "suitemain.h"
+#include <cstdint>
 
+#include "CoreFoundation.h"
+#include "buildnumber.h"
 #include "daeerror.h"
 #include "iproductinfo.h"
 #include "nouigroup.h"
 
+DIGI_EXPORT int32_t NewMachOPlugIn(CFBundleRef bundle);
+
 namespace {
 
-constexpr char kHelpFolder[] = "Quellix/VST";
-constexpr char kProductName[] = "Tarnwell Audio Quellix for Mac";
+// The load-time set-up: the version record takes this image's build number
+// before the host can call the entry, also when a program loads the code
+// without calling it (the dialog helper shows the build).
+struct CStampBuild {
+    CStampBuild() { g_VersionInf.lBuild = g_TWGetCurrentBuildNumber(); }
+} s_StampBuild;
 
 }  // namespace
 
+// Configures this image's product-info service with its help folder and the
+// product name; the result is SetProductName's.
 bool InitializeProductInfo()
 {
-    IProductInfo* service = GetLibProductInfo();
-    service->Init(kHelpFolder);
-    return service->SetProductName(kProductName);
+    GetLibProductInfo()->Init("Quellix/VST");
+    return GetLibProductInfo()->SetProductName("Tarnwell Audio Quellix for Mac");
 }
 
-// The service is configured here, when the host opens the plug-in, not at
-// load (the dialog helper loads the code without opening it).
+// Called once, before any other call into the bundle. The group stays stored
+// when its set-up fails; CloseMachOPlugIn deletes it.
 DIGI_EXPORT int32_t NewMachOPlugIn(CFBundleRef bundle)
 {
     SetPlugInBundle(static_cast<CFBundleRef>(const_cast<void*>(CFRetain(bundle))));
+    // The product-info service is configured here, when the host opens the
+    // plug-in, not at load.
     InitializeProductInfo();
     try {
         gThisGroup = NewPlugInGroup();

@@ -2,11 +2,12 @@
 #
 # quellix_product_info(TARGET)
 #
-# Compiles the service into TARGET (a MODULE) together with the build stamp,
-# so that TARGET has its own service object, its own version record and the
-# build number of its own compilation. TARGET must export GetLibProductInfo
-# (list it in its version script) and link the platform library with
-# quellix_link_platform.
+# Compiles the service into TARGET (a MODULE) together with the build number
+# (g_TWGetCurrentBuildNumber), so that TARGET has its own service object, its
+# own version record and the build number of its own compilation, which its
+# load-time set-up writes into the record. TARGET must export
+# GetLibProductInfo (list it in its version script) and link the platform
+# library with quellix_link_platform.
 #
 # quellix_product_resources(TARGET RESOURCES folder HELP_FOLDERS folder...)
 #
@@ -21,7 +22,8 @@
 #
 # A bundle that carries only the service and its resources (ProductSupport,
 # and the tests' bundles): BUNDLE/Contents/MacOS/<TARGET's output name>.so,
-# exporting GetLibProductInfo alone, binding its own symbols first.
+# exporting GetLibProductInfo alone, binding its own symbols first, stamping
+# its build number at load (buildstamp.cpp).
 set(QUELLIX_PRODUCTINFO_DIR ${CMAKE_CURRENT_LIST_DIR}/../ProductInfo)
 set(QUELLIX_PRODUCTINFO_RESOURCES ${PROJECT_BINARY_DIR}/ProductInfo/resources)
 
@@ -29,7 +31,7 @@ function(quellix_product_info target)
   target_sources(${target} PRIVATE
     ${QUELLIX_PRODUCTINFO_DIR}/productinfo.cpp
     ${QUELLIX_PRODUCTINFO_DIR}/infodialog.cpp
-    ${QUELLIX_PRODUCTINFO_DIR}/versionstamp.cpp
+    ${QUELLIX_PRODUCTINFO_DIR}/versionrecord.cpp
     ${PROJECT_SOURCE_DIR}/Quellix/buildnumber.cpp)
   target_include_directories(${target} PRIVATE
     ${QUELLIX_PRODUCTINFO_DIR} ${PROJECT_SOURCE_DIR}/Quellix ${PROJECT_SOURCE_DIR}/Common)
@@ -72,6 +74,7 @@ function(quellix_service_bundle target)
   if(NOT QUELLIX_FUZZ)
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()
+  target_sources(${target} PRIVATE ${QUELLIX_PRODUCTINFO_DIR}/buildstamp.cpp)
   quellix_product_info(${target})
   quellix_link_platform(${target})
   quellix_product_resources(${target} RESOURCES "${ARG_BUNDLE}/Contents/Resources" HELP_FOLDERS ${ARG_HELP_FOLDERS})

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The main job: builds everything, says where the product tree and the help
 # book are, renders the built-in demo through every built VST plug-in in its
-# factory programs and through every effect type of the AudioSuite bundle
-# (writing a picture of each type's editor), and runs the benchmarks.
+# factory programs, through every effect type of the AudioSuite bundle
+# (writing a picture of each type's editor) and every Audio Unit component in
+# its factory presets, and runs the benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -17,12 +18,17 @@ dist=$PWD/build/release/dist
 echo "== product tree (bundles and helpers as installed): $dist"
 echo "== help book: $dist/Audio Quellix.app/Contents/MacOS/ProductSupport.bundle/Contents/Resources/Quellix/AudioSuite/index.html"
 
-# The plug-in files this build made (build/release/vst/plugins.txt) and the
-# AudioSuite bundle, whose six types the demo runs one by one.
+# The plug-in files this build made (build/release/vst/plugins.txt), the
+# AudioSuite bundle and the Audio Unit bundle, whose six types and six
+# components the demo runs one by one.
 mapfile -t plugins < <(grep -v '^$' build/release/vst/plugins.txt || true)
 suite=build/release/dist/SuitePlugin.bundle
 if [[ -d $suite ]]; then
   plugins+=("$suite")
+fi
+units=build/release/dist/Quellix.component
+if [[ -d $units ]]; then
+  plugins+=("$units")
 fi
 demo=build/release/demo
 if ((${#plugins[@]})); then

@@ -1,13 +1,14 @@
 // SuitePlugin as a host sees it: its own image, loaded through the host
 // driver and reached only through its C entries.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "exportedsymbols.h"
 #include "fourcc.h"
 #include "suitehost.h"
 #include "suitetest.h"
@@ -30,18 +31,8 @@ protected:
 
 TEST_F(SuitePlugin, ExportsOnlyItsEntries)
 {
-    const std::string command = "nm -D --defined-only " SUITE_PLUGIN_BUNDLE "/Contents/MacOS/SuitePlugin.so";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    ASSERT_NE(pipe, nullptr);
-    std::set<std::string> symbols;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe.get()) != nullptr) {
-        char type = 0, name[400] = {};
-        if (std::sscanf(line, "%*s %c %399s", &type, name) == 2)
-            symbols.insert(name);
-    }
-    symbols.erase("GetLibProductInfo");  // the product-info service's, when it is built in
-    EXPECT_EQ(symbols, (std::set<std::string>{"CloseMachOPlugIn", "DigiPlugInDispatch", "NewMachOPlugIn"}));
+    EXPECT_EQ(ExportedSymbols(SUITE_PLUGIN_BUNDLE "/Contents/MacOS/SuitePlugin.so"),
+              (std::set<std::string>{"CloseMachOPlugIn", "DigiPlugInDispatch", "GetLibProductInfo", "NewMachOPlugIn"}));
 }
 
 TEST_F(SuitePlugin, OffersSixTypesInOrderWithTheirSelectors)

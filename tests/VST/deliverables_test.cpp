@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "auhost.h"
 #include "filterwrap.h"
 #include "fourcc.h"
 #include "latency.h"
@@ -267,7 +268,8 @@ TEST(Deliverables, AllFilesInOneProcessEachRunTheirOwnEffect)
 
 // One core, three formats: every effect in every program renders the same
 // samples through its AudioSuite type (SuitePlugin in its own image), its
-// VST file and directly, stereo, in blocks of 512 frames or fewer. An
+// Audio Unit component (Quellix.component in its own image), its VST file
+// and directly, stereo, in blocks of 512 frames or fewer. An
 // AudioSuite host sets a program's values through the host controls, which
 // give the effect each value as the control value's float (0.112 arrives as
 // 0.111999989), so the VST file and the effect get those same floats.
@@ -276,6 +278,8 @@ TEST(Deliverables, OneCoreThreeFormatsGiveTheSameSamples)
     CSuiteHost suite;
     std::string error;
     ASSERT_TRUE(suite.Load(SUITE_PLUGIN_BUNDLE, &error)) << error;
+    CUnitBundle units;
+    ASSERT_TRUE(units.Load(QUELLIX_UNIT_BUNDLE, &error)) << error;
     SeededRandom random(2027);
     const std::vector<float> signal = TestSignal(22050, random);
     for (const Deliverable& d : Deliverables()) {
@@ -283,6 +287,8 @@ TEST(Deliverables, OneCoreThreeFormatsGiveTheSameSamples)
         ASSERT_FALSE(path.empty()) << d.file;
         const int32_t type = suite.FindType(d.id);
         ASSERT_GE(type, 0) << d.effectName;
+        const CUnitComponent* component = units.Find(static_cast<OSType>(d.id));
+        ASSERT_NE(component, nullptr) << d.effectName;
         const std::unique_ptr<CFilterWrap> presets(d.make());
         for (int32_t p = 0; p < d.programs; ++p)
             for (int32_t block : {512, 96}) {
@@ -304,6 +310,17 @@ TEST(Deliverables, OneCoreThreeFormatsGiveTheSameSamples)
                     process.SetControl(i + 2, controls[static_cast<size_t>(i)]);
                 const std::vector<float> viaSuite = RenderInterleaved(process, signal, 2, block);
 
+                // A host that sets the program as the factory preset, then
+                // each parameter.
+                std::srand(1);
+                CUnitInstance unit;
+                ASSERT_TRUE(unit.Open(*component));
+                ASSERT_EQ(unit.Start(44100.0, 2, static_cast<UInt32>(block)), noErr);
+                ASSERT_EQ(unit.SetPreset(p), noErr);
+                for (int32_t i = 0; i < d.params; ++i)
+                    unit.SetParameter(static_cast<AudioUnitParameterID>(i), parameters[static_cast<size_t>(i)]);
+                const std::vector<float> viaUnit = RenderInterleaved(unit, signal, 2, block);
+
                 std::srand(1);
                 CVstHost host;
                 ASSERT_TRUE(host.Load(path, &error)) << error;
@@ -317,12 +334,14 @@ TEST(Deliverables, OneCoreThreeFormatsGiveTheSameSamples)
                 std::unique_ptr<CFilterWrap> effect(d.make());
                 const std::vector<float> direct = RunDirect(*effect, p, signal, block, parameters);
 
-                size_t suiteDiffers = 0, vstDiffers = 0;
+                size_t suiteDiffers = 0, unitDiffers = 0, vstDiffers = 0;
                 for (size_t i = 0; i < signal.size(); ++i) {
                     suiteDiffers += viaSuite[i] != direct[i];
+                    unitDiffers += viaUnit[i] != direct[i];
                     vstDiffers += viaVst[i] != direct[i];
                 }
                 EXPECT_EQ(suiteDiffers, 0u) << "AudioSuite against the effect";
+                EXPECT_EQ(unitDiffers, 0u) << "Audio Unit against the effect";
                 EXPECT_EQ(vstDiffers, 0u) << "VST against the effect";
             }
     }
@@ -332,9 +351,9 @@ TEST(Deliverables, OneCoreThreeFormatsGiveTheSameSamples)
 
 namespace {
 
-// Noise Thinner at strength 0 through the renderer, as a VST file and as an
-// AudioSuite type: the input comes out delayed by 1024 samples at every block
-// size. The window pair's overlap-add
+// Noise Thinner at strength 0 through the renderer, as a VST file, an
+// AudioSuite type and an Audio Unit component: the input comes out delayed by
+// 1024 samples at every block size. The window pair's overlap-add
 // shapes it a little, so the delay is measured as the lag of the best
 // correlation.
 TEST(ThinnerRender, StrengthZeroDelaysTheInputBy1024SamplesAtEveryBlockSize)
@@ -357,7 +376,8 @@ TEST(ThinnerRender, StrengthZeroDelaysTheInputBy1024SamplesAtEveryBlockSize)
     std::string error;
     ASSERT_TRUE(WriteAudioFile(inPath, in, &error)) << error;
 
-    for (const std::string& plugin : {vst, std::string(SUITE_PLUGIN_BUNDLE) + ":twnt"}) {
+    for (const std::string& plugin :
+         {vst, std::string(SUITE_PLUGIN_BUNDLE) + ":twnt", std::string(QUELLIX_UNIT_BUNDLE) + ":twnt"}) {
         for (int block : {64, 500, 1024}) {
             SCOPED_TRACE(plugin + ", block size " + std::to_string(block));
             const std::string command = std::string(QUELLIX_RENDER) + " --param 0=0 --block " + std::to_string(block) +

@@ -35,6 +35,9 @@ struct TargetEntry {
     std::string name;
     std::function<std::unique_ptr<IPluginTarget>()> make;
     bool hasTail;  // keeps sounding long after the input falls silent
+    // Whether a control thread may reset it and change its rate while a
+    // block renders; an Audio Unit host does both only between blocks.
+    bool resetsWhileRendering = true;
 };
 
 // Test names and messages show the target's name.
@@ -49,3 +52,5 @@ std::vector<TargetEntry> EffectTargets();
 std::vector<TargetEntry> VstTargets();
 // Every effect type of SuitePlugin, driven through its C entries.
 std::vector<TargetEntry> SuiteTargets();
+// Every component of Quellix.component, driven through its entries.
+std::vector<TargetEntry> UnitTargets();

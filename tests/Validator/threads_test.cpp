@@ -1,5 +1,6 @@
 // A render thread processes without pause while a control thread changes
-// parameters, selects presets, resets and reads texts. Run under
+// parameters, selects presets, reads texts and, where the format allows it
+// while a block renders, resets and changes the rate. Run under
 // ThreadSanitizer in its own build, it shows that the regions keep the two
 // apart; in every build, that every block comes out finite and bounded and
 // that the effect, set up again afterwards, sounds as a fresh instance does.
@@ -33,9 +34,9 @@ TEST_P(Threads, RenderAndControlRunTogether)
             effect->Texts(parameter, display, name, label);
             if (i % 16 == 0)
                 effect->SelectPreset(static_cast<int32_t>(Below(random, effect->Presets())));
-            if (i % 64 == 0)
+            if (i % 64 == 0 && GetParam().resetsWhileRendering)
                 effect->Reset();
-            if (i % 128 == 0)
+            if (i % 128 == 0 && GetParam().resetsWhileRendering)
                 effect->SetSampleRate(i % 256 == 0 ? 44100 : 48000);
             std::this_thread::yield();
         }
@@ -79,5 +80,6 @@ std::string TargetName(const testing::TestParamInfo<TargetEntry>& info)
 
 INSTANTIATE_TEST_SUITE_P(Effects, Threads, testing::ValuesIn(EffectTargets()), TargetName);
 INSTANTIATE_TEST_SUITE_P(VstFiles, Threads, testing::ValuesIn(VstTargets()), TargetName);
+INSTANTIATE_TEST_SUITE_P(UnitComponents, Threads, testing::ValuesIn(UnitTargets()), TargetName);
 
 }  // namespace

@@ -239,5 +239,6 @@ std::string TargetName(const testing::TestParamInfo<TargetEntry>& info)
 INSTANTIATE_TEST_SUITE_P(Effects, Validator, testing::ValuesIn(EffectTargets()), TargetName);
 INSTANTIATE_TEST_SUITE_P(VstFiles, Validator, testing::ValuesIn(VstTargets()), TargetName);
 INSTANTIATE_TEST_SUITE_P(SuiteTypes, Validator, testing::ValuesIn(SuiteTargets()), TargetName);
+INSTANTIATE_TEST_SUITE_P(UnitComponents, Validator, testing::ValuesIn(UnitTargets()), TargetName);
 
 }  // namespace

@@ -6,10 +6,13 @@
 namespace {
 
 thread_local int64_t tAllocations = 0;
+thread_local int tFailing = 0;
 
 void* Allocate(std::size_t size)
 {
     ++tAllocations;
+    if (tFailing > 0)
+        throw std::bad_alloc();
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -18,6 +21,8 @@ void* Allocate(std::size_t size)
 void* AllocateAligned(std::size_t size, std::align_val_t alignment)
 {
     ++tAllocations;
+    if (tFailing > 0)
+        throw std::bad_alloc();
     const std::size_t align = static_cast<std::size_t>(alignment);
     const std::size_t rounded = (size + align - 1) / align * align;
     if (void* p = std::aligned_alloc(align, rounded == 0 ? align : rounded))
@@ -26,6 +31,16 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment)
 }
 
 }  // namespace
+
+AllocationFailure::AllocationFailure()
+{
+    ++tFailing;
+}
+
+AllocationFailure::~AllocationFailure()
+{
+    --tFailing;
+}
 
 AllocationCounter::AllocationCounter() : m_lStart(tAllocations) {}
 

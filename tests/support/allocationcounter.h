@@ -6,6 +6,17 @@
 
 #include <cstdint>
 
+// While one lives, every heap allocation on the calling thread fails: the
+// throwing forms throw std::bad_alloc, the nothrow forms give null. Shows
+// what code does when memory runs out.
+class AllocationFailure {
+public:
+    AllocationFailure();
+    ~AllocationFailure();
+    AllocationFailure(const AllocationFailure&) = delete;
+    AllocationFailure& operator=(const AllocationFailure&) = delete;
+};
+
 class AllocationCounter {
 public:
     AllocationCounter();

@@ -9,11 +9,7 @@
 // through the plug-in's three C entries.
 //
 // One image holds one plug-in: a file already opened by another host in this
-// process is refused (copy the file for a second, independent image). The
-// code stays loaded after Unload, as a Mac host keeps a bundle's executable:
-// what a plug-in keeps for the life of the process (its product-information
-// service holds on to its own bundle) stays reachable, and loading the file
-// again finds the same image, its statics as they were.
+// process is refused (copy the file for a second, independent image).
 // Processes must be closed before their host unloads. Rendering allocates
 // nothing; reports from the plug-in (values, touches, releases) are recorded
 // per process.

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "QuellixScreen.h"
+#include "auhost.h"
 #include "suitehost.h"
 #include "vsthost.h"
 
@@ -15,6 +16,17 @@ bool IsFolder(const std::string& path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// An Audio Unit bundle: a folder named *.component.
+bool IsUnitBundle(const std::string& path)
+{
+    std::string name = path;
+    while (name.size() > 1 && name.back() == '/')
+        name.pop_back();
+    const std::string extension = ".component";
+    return name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0 &&
+           IsFolder(name);
 }
 
 // "bundle:abcd" gives the bundle and the type id; false for anything else.
@@ -134,12 +146,90 @@ private:
     CSuiteProcess m_Process;
 };
 
+// An Audio Unit component: the factory presets are its programs; Start sets
+// both stream formats to stereo at the rate, the slice size to the block
+// size and initialises, as a host does before rendering.
+class CUnitPluginInstance : public CPluginInstance {
+public:
+    CUnitPluginInstance(std::shared_ptr<CUnitBundle> bundle, const CUnitComponent& component)
+        : m_pBundle(std::move(bundle)), m_Component(component)
+    {
+    }
+    bool Open(std::string* error)
+    {
+        OSStatus status = noErr;
+        if (m_Unit.Open(m_Component, &status))
+            return true;
+        *error = "cannot open " + m_Component.name + ": status " + std::to_string(status);
+        return false;
+    }
+
+    std::string EffectName() override { return m_Component.name; }
+    int32_t ProgramCount() override { return static_cast<int32_t>(m_Unit.FactoryPresets().size()); }
+    void SetProgram(int32_t program) override { m_Unit.SetPreset(program); }
+    std::string ProgramName() override { return m_Unit.PresentPreset().second; }
+    int32_t ParameterCount() override { return static_cast<int32_t>(m_Unit.ParameterList().size()); }
+    void SetParameter(int32_t index, float value) override
+    {
+        m_Unit.SetParameter(static_cast<AudioUnitParameterID>(index), value);
+    }
+    void Start(float sampleRate, int32_t blockSize) override
+    {
+        m_Unit.Uninitialize();
+        m_Unit.Start(sampleRate, 2, static_cast<UInt32>(blockSize));
+    }
+    void Stop() override { m_Unit.Uninitialize(); }
+    // The latency property in whole samples at the stream's rate.
+    int32_t ReportedDelay() override
+    {
+        Float64 seconds = 0.0, rate = 0.0;
+        if (m_Unit.Get(kAudioUnitProperty_Latency, &seconds) != noErr ||
+            m_Unit.Get(kAudioUnitProperty_SampleRate, &rate, kAudioUnitScope_Output) != noErr)
+            return -1;
+        return static_cast<int32_t>(seconds * rate + 0.5);
+    }
+    std::vector<float> Render(const std::vector<float>& input, int32_t channels, int32_t blockSize) override
+    {
+        if (channels != 2) {
+            m_Unit.Uninitialize();
+            Float64 rate = 44100.0;
+            m_Unit.Get(kAudioUnitProperty_SampleRate, &rate, kAudioUnitScope_Output);
+            m_Unit.Start(rate, static_cast<UInt32>(channels), static_cast<UInt32>(blockSize));
+        }
+        return RenderInterleaved(m_Unit, input, channels, blockSize);
+    }
+    bool WriteEditorPicture(const std::string&, std::string* error) override
+    {
+        error->clear();
+        return false;
+    }
+
+private:
+    std::shared_ptr<CUnitBundle> m_pBundle;  // before the unit, which it outlives
+    CUnitComponent m_Component;
+    CUnitInstance m_Unit;
+};
+
 }  // namespace
 
 std::unique_ptr<CPluginInstance> OpenPlugin(const std::string& plugin, std::string* error)
 {
     std::string bundle;
     int32_t typeID = 0;
+    if (SplitSuiteType(plugin, &bundle, &typeID) && IsUnitBundle(bundle)) {
+        std::shared_ptr<CUnitBundle> units = SharedUnitBundle(bundle, error);
+        if (units == nullptr)
+            return nullptr;
+        const CUnitComponent* component = units->Find(static_cast<OSType>(typeID));
+        if (component == nullptr) {
+            *error = "no component '" + TypeText(typeID) + "' in " + bundle;
+            return nullptr;
+        }
+        std::unique_ptr<CUnitPluginInstance> instance(new CUnitPluginInstance(units, *component));
+        if (!instance->Open(error))
+            return nullptr;
+        return instance;
+    }
     if (!SplitSuiteType(plugin, &bundle, &typeID)) {
         std::unique_ptr<CVstInstance> instance(new CVstInstance);
         if (!instance->Load(plugin, error))
@@ -164,6 +254,15 @@ std::vector<std::string> ExpandPlugin(const std::string& plugin, std::string* er
 {
     if (!IsFolder(plugin))
         return {plugin};
+    if (IsUnitBundle(plugin)) {
+        std::shared_ptr<CUnitBundle> units = SharedUnitBundle(plugin, error);
+        if (units == nullptr)
+            return {};
+        std::vector<std::string> plugins;
+        for (const CUnitComponent& component : units->Components())
+            plugins.push_back(plugin + ":" + CodeText(component.description.componentSubType));
+        return plugins;
+    }
     std::shared_ptr<CSuiteHost> host = SuiteHost(plugin, error);
     if (host == nullptr)
         return {};

@@ -3,7 +3,9 @@
 //
 // A plug-in is named by
 //   - a VST file (…/ThinnerVst.vst/Contents/MacOS/ThinnerVst.so), or
-//   - an AudioSuite bundle and one of its effect types, "…/SuitePlugin.bundle:twnt".
+//   - an AudioSuite bundle and one of its effect types, "…/SuitePlugin.bundle:twnt", or
+//   - an Audio Unit bundle and the subtype of one of its components,
+//     "…/Quellix.component:twnt".
 // An AudioSuite host selects no programs: a type has one, the settings a new
 // process opens with (its effect's first preset); its parameters are set
 // through the host controls.
@@ -36,8 +38,9 @@ public:
     virtual std::vector<float> Render(const std::vector<float>& input, int32_t channels, int32_t blockSize) = 0;
     // Opens the editor in a window, draws it whole and writes what it shows
     // as a PNG file. False with an empty *error for a plug-in that shows no
-    // editor of its own here (the VST files take theirs from the central
-    // bundle), with a message when writing fails.
+    // editor of its own through this host (a VST file, whose editor comes
+    // from the central bundle; an Audio Unit component), with a message when
+    // writing fails.
     virtual bool WriteEditorPicture(const std::string& path, std::string* error) = 0;
 };
 
@@ -45,8 +48,10 @@ public:
 std::unique_ptr<CPluginInstance> OpenPlugin(const std::string& plugin, std::string* error);
 
 // The plug-ins a name stands for: an AudioSuite bundle without a type stands
-// for each of its types, anything else for itself.
+// for each of its types, an Audio Unit bundle for each of its components,
+// anything else for itself.
 std::vector<std::string> ExpandPlugin(const std::string& plugin, std::string* error);
 
-// A name for files made from a plug-in: "ThinnerVst", "SuitePlugin-twnt".
+// A name for files made from a plug-in: "ThinnerVst", "SuitePlugin-twnt",
+// "Quellix-twnt".
 std::string PluginStem(const std::string& plugin);

@@ -1,0 +1,96 @@
+// Helpers of the Audio Unit tests: the bundle loaded once, the table of its
+// six components with the effect each wraps, and test signals.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "auhost.h"
+#include "filterwrap.h"
+#include "testsignals.h"
+
+namespace unittest {
+
+struct Component {
+    const char* subtype;
+    const char* entry;
+    const char* name;
+    std::function<CFilterWrap*()> make;  // the effect the component wraps
+};
+
+inline void PrintTo(const Component& component, std::ostream* out)
+{
+    *out << component.subtype;
+}
+
+const std::vector<Component>& Components();
+
+// Quellix.component of this build, loaded once for the test program.
+inline const CUnitBundle& Bundle()
+{
+    std::string error;
+    static const std::shared_ptr<CUnitBundle> bundle = SharedUnitBundle(QUELLIX_UNIT_BUNDLE, &error);
+    if (bundle == nullptr)
+        throw std::runtime_error(error);
+    return *bundle;
+}
+
+inline const CUnitComponent& Find(const char* subtype)
+{
+    const CUnitComponent* component = Bundle().Find(TextCode(subtype));
+    if (component == nullptr)
+        throw std::runtime_error(std::string("no component ") + subtype);
+    return *component;
+}
+
+// Stereo noise, non-interleaved.
+struct StereoSignal {
+    std::vector<float> channel[2];
+};
+
+inline StereoSignal Noise(size_t frames, uint32_t seed, float amplitude = 0.3f)
+{
+    std::mt19937 random(seed);
+    return {{::Noise(random, frames, amplitude), ::Noise(random, frames, amplitude)}};
+}
+
+// Renders a signal through an initialised unit in blocks, in place (output
+// buffers also given as input) or not; returns both channels.
+inline StereoSignal RenderBlocks(CUnitInstance& unit, const StereoSignal& in, UInt32 channels, UInt32 block,
+                                 bool inPlace = false)
+{
+    const size_t frames = in.channel[0].size();
+    StereoSignal out = {{std::vector<float>(frames), std::vector<float>(frames)}};
+    std::vector<float> work[2] = {std::vector<float>(block), std::vector<float>(block)};
+    std::vector<float> source[2] = {std::vector<float>(block), std::vector<float>(block)};
+    for (size_t start = 0; start < frames; start += block) {
+        const UInt32 n = static_cast<UInt32>(std::min<size_t>(block, frames - start));
+        for (UInt32 c = 0; c < channels; ++c)
+            std::copy(in.channel[c].begin() + start, in.channel[c].begin() + start + n,
+                      (inPlace ? work : source)[c].begin());
+        const float* inputs[2] = {(inPlace ? work : source)[0].data(), (inPlace ? work : source)[1].data()};
+        float* outputs[2] = {work[0].data(), work[1].data()};
+        if (unit.Render(inputs, outputs, channels, n) != noErr)
+            throw std::runtime_error("render failed");
+        for (UInt32 c = 0; c < channels; ++c)
+            std::copy(work[c].begin(), work[c].begin() + n, out.channel[c].begin() + start);
+    }
+    return out;
+}
+
+// Samples that differ between two signals' first `channels` channels.
+inline size_t Differing(const StereoSignal& a, const StereoSignal& b, UInt32 channels)
+{
+    size_t count = 0;
+    for (UInt32 c = 0; c < channels; ++c)
+        for (size_t i = 0; i < a.channel[c].size(); ++i)
+            count += a.channel[c][i] != b.channel[c][i];
+    return count;
+}
+
+}  // namespace unittest

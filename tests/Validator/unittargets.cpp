@@ -1,0 +1,151 @@
+// The components of Quellix.component as validator targets, driven through
+// their entries as an Audio Unit host drives them.
+//
+// An Audio Unit's channel count is fixed while it is initialised, so a host
+// with mono and stereo material runs an instance per layout: the target keeps
+// a stereo and a mono instance in step (presets, parameters, rate) and
+// renders each block through the one of its layout. A rate change and
+// suspend/resume are Uninitialize and Initialize, a reset is the unit's
+// Reset, all between blocks; an adding block renders into scratch buffers and
+// adds. The slice size admits the validator's largest block.
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "auhost.h"
+#include "hostsim.h"
+#include "plugintarget.h"
+
+#ifndef QUELLIX_UNIT_BUNDLE
+#define QUELLIX_UNIT_BUNDLE ""
+#endif
+
+namespace {
+
+const CUnitBundle& Bundle()
+{
+    std::string error;
+    static const std::shared_ptr<CUnitBundle> bundle = SharedUnitBundle(QUELLIX_UNIT_BUNDLE, &error);
+    if (bundle == nullptr)
+        throw std::runtime_error(error);
+    return *bundle;
+}
+
+class CUnitTarget : public IPluginTarget {
+public:
+    explicit CUnitTarget(const char* subtype)
+    {
+        const CUnitComponent* component = Bundle().Find(TextCode(subtype));
+        if (component == nullptr)
+            throw std::runtime_error(std::string("no component ") + subtype);
+        for (CUnitInstance& unit : m_Units)
+            if (!unit.Open(*component))
+                throw std::runtime_error(std::string("cannot open ") + subtype);
+        for (auto& channel : m_Scratch)
+            channel.resize(HostSim::kCapacity);
+        Start(44100);
+    }
+
+    int32_t Presets() override { return static_cast<int32_t>(m_Units[kStereo].FactoryPresets().size()); }
+    int32_t Parameters() override { return static_cast<int32_t>(m_Units[kStereo].ParameterList().size()); }
+    void SetUp(int32_t preset, uint32_t rate, uint32_t) override
+    {
+        SelectPreset(preset);
+        Start(rate);
+    }
+    void SelectPreset(int32_t preset) override
+    {
+        for (CUnitInstance& unit : m_Units)
+            unit.SetPreset(preset);
+    }
+    void SetParameter(int32_t index, float value) override
+    {
+        for (CUnitInstance& unit : m_Units)
+            unit.SetParameter(static_cast<AudioUnitParameterID>(index), value);
+    }
+    float GetParameter(int32_t index) override
+    {
+        return m_Units[kStereo].GetParameter(static_cast<AudioUnitParameterID>(index));
+    }
+    void Texts(int32_t index, char* display, char* name, char* label) override
+    {
+        const AudioUnitParameterID id = static_cast<AudioUnitParameterID>(index);
+        CUnitParameter parameter;
+        m_Units[kStereo].ParameterInfo(id, &parameter);
+        std::snprintf(display, 64, "%s", m_Units[kStereo].ParameterString(id, nullptr).c_str());
+        std::snprintf(name, 64, "%s", parameter.name.c_str());
+        std::snprintf(label, 64, "%s", parameter.unitName.c_str());
+    }
+    void SetSampleRate(uint32_t rate) override { Start(rate); }
+    void Process(float** in, float** out, uint32_t samples, bool add) override
+    {
+        const UInt32 channels = in[1] != nullptr ? 2 : 1;
+        CUnitInstance& unit = m_Units[channels == 2 ? kStereo : kMono];
+        if (!add) {
+            Check(unit.Render(in, out, channels, samples));
+            return;
+        }
+        float* scratch[2] = {m_Scratch[0].data(), m_Scratch[1].data()};
+        Check(unit.Render(in, scratch, channels, samples));
+        for (UInt32 c = 0; c < channels; ++c)
+            for (uint32_t s = 0; s < samples; ++s)
+                out[c][s] += scratch[c][s];
+    }
+    void Reset() override
+    {
+        for (CUnitInstance& unit : m_Units)
+            unit.Reset();
+    }
+    void Suspend() override
+    {
+        for (CUnitInstance& unit : m_Units)
+            unit.Uninitialize();
+    }
+    void Resume() override
+    {
+        for (CUnitInstance& unit : m_Units)
+            unit.Initialize();
+    }
+    bool NeedsTwoInputs() override { return false; }  // a mono stream is one channel
+
+private:
+    enum { kStereo, kMono };
+
+    void Start(uint32_t rate)
+    {
+        for (UInt32 layout : {kStereo, kMono}) {
+            CUnitInstance& unit = m_Units[layout];
+            unit.Uninitialize();
+            Check(unit.Start(rate, layout == kStereo ? 2 : 1, HostSim::kCapacity));
+        }
+    }
+    static void Check(OSStatus status)
+    {
+        if (status != noErr)
+            throw std::runtime_error("Audio Unit call failed with status " + std::to_string(status));
+    }
+
+    CUnitInstance m_Units[2];
+    std::vector<float> m_Scratch[2];
+};
+
+TargetEntry Entry(const char* name, const char* subtype, bool hasTail)
+{
+    return {name, [subtype] { return std::unique_ptr<IPluginTarget>(new CUnitTarget(subtype)); }, hasTail,
+            /* resetsWhileRendering */ false};
+}
+
+}  // namespace
+
+std::vector<TargetEntry> UnitTargets()
+{
+    if (std::string(QUELLIX_UNIT_BUNDLE).empty())
+        return {};
+    return {
+        Entry("UnitGleam", "twgl", true),         Entry("UnitAutoHush", "twgt", false),
+        Entry("UnitCleaner", "twcL", true),       Entry("UnitHumStripper", "twhs", false),
+        Entry("UnitNoiseDimmer", "twdn", false),  Entry("UnitNoiseThinner", "twnt", false),
+    };
+}
