@@ -6,14 +6,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "QuellixScreen.h"
 #include "audioeffectx.h"
 #include "inouiprocess.h"
+#include "screenrecord.h"
 #include "vstcontrols.h"
 
 namespace editortest {
@@ -114,13 +113,7 @@ private:
 // The screen's draw record, line by line.
 inline std::vector<std::string> DrawRecord()
 {
-    char* text = QuellixScreenCopyRecord();
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    std::free(text);
-    return lines;
+    return ScreenRecordLines();
 }
 
 // The recorded lines that begin with the prefix.

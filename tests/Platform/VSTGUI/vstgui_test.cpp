@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "QuellixScreen.h"
 #include "aeffguieditor.h"
+#include "screenrecord.h"
 #include "tempfolder.h"
 #include "vstcontrols.h"
 
@@ -31,17 +30,6 @@ public:
     std::vector<float> m_Values;
     std::vector<long> m_Tags;
 };
-
-std::vector<std::string> RecordLines()
-{
-    char* text = QuellixScreenCopyRecord();
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    std::free(text);
-    return lines;
-}
 
 // A frame 100 × 100 at (0, 50) of the window, with no editor.
 class Gui : public ::testing::Test {
@@ -104,7 +92,7 @@ TEST(Screen, TheChooserAnswersInOrderAndCancelsOtherwise)
     EXPECT_EQ(QuellixScreenPopUpMenu(entries, 2, 1), -1);  // names no entry
     EXPECT_EQ(QuellixScreenPopUpMenu(entries, 2, 1), -1);
     EXPECT_EQ(QuellixScreenPopUpMenu(entries, 2, 1), -1);  // nothing queued
-    const std::vector<std::string> lines = RecordLines();
+    const std::vector<std::string> lines = ScreenRecordLines();
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], "popup current 0 entries 2 \"Soft \\\"A\\\"\" \"B\"");
     EXPECT_EQ(lines[1], "popup choice 1");
@@ -247,7 +235,7 @@ TEST_F(Gui, IdleDrawsTheViewsWhoseValueChanged)
     same->setValue(0.f);
     QuellixScreenSetRecording(1);
     m_Frame.idle();
-    EXPECT_EQ(RecordLines(), (std::vector<std::string>{
+    EXPECT_EQ(ScreenRecordLines(), (std::vector<std::string>{
                                  "clip 0 0 100 100",
                                  "clip 0 0 40 20",
                                  "fill 0 0 40 20 colour 1 2 3 255",
@@ -258,7 +246,7 @@ TEST_F(Gui, IdleDrawsTheViewsWhoseValueChanged)
                              }));
     QuellixScreenSetRecording(1);
     m_Frame.idle();
-    EXPECT_TRUE(RecordLines().empty());
+    EXPECT_TRUE(ScreenRecordLines().empty());
 }
 
 TEST_F(Gui, AnOptionMenuTakesTheChosenEntry)
