@@ -51,8 +51,10 @@ CFStringRef CreateDomain(const char* section)
 {
     char normalized[kTextSize];
     CProductInfo::Normalize(normalized, section);
+    // A long section name gives an identifier cut at 258 characters.
     char domain[kTextSize];
-    std::snprintf(domain, kTextSize - 1, "%s.%s", "com.tarnwell", normalized);
+    if (std::snprintf(domain, kTextSize - 1, "%s.%s", "com.tarnwell", normalized) < 0)
+        return nullptr;
     return Utf8(domain);
 }
 
