@@ -18,10 +18,10 @@ dist=$PWD/build/release/dist
 echo "== product tree (bundles and helpers as installed): $dist"
 echo "== help book: $dist/Audio Quellix.app/Contents/MacOS/ProductSupport.bundle/Contents/Resources/Quellix/AudioSuite/index.html"
 
-# The plug-in files this build made (build/release/vst/plugins.txt), the
+# The plug-in files this build made (build/release/vstplugins.txt), the
 # AudioSuite bundle and the Audio Unit bundle, whose six types and six
 # components the demo runs one by one.
-mapfile -t plugins < <(grep -v '^$' build/release/vst/plugins.txt || true)
+mapfile -t plugins < <(grep -v '^$' build/release/vstplugins.txt || true)
 suite=build/release/dist/SuitePlugin.bundle
 if [[ -d $suite ]]; then
   plugins+=("$suite")
