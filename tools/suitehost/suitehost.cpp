@@ -81,7 +81,10 @@ bool CSuiteHost::Load(const std::string& path, std::string* error)
         *error = "no such file: " + m_CodePath;
         return false;
     }
-    void* library = dlopen(m_CodePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The code stays mapped after the host lets go of it, as a host keeps a
+    // plug-in's code once opened: what the image gave away (its service's
+    // reference to its own bundle) lives as long as the process.
+    void* library = dlopen(m_CodePath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (library == nullptr) {
         const char* reason = dlerror();
         *error = "not a plug-in library: " + m_CodePath + (reason != nullptr ? std::string(" (") + reason + ")" : "");
