@@ -64,6 +64,7 @@ TEST_F(DialogHelperTest, TheCommandLineChoosesTheModeAndThePage)
         {"helpname and host take their arguments", {"--helpname", "x", "--host", "y", "--help"}, 0, kSuccess,
          "plugins.html"},
         {"host takes even --help as its argument", {"--host", "--help"}, 1, kNoArguments, ""},
+        {"helpname takes even --help as its argument", {"--helpname", "--help"}, 1, kNoArguments, ""},
         {"one dash for the first option", {"-info"}, 0, kInformation, ""},
         {"one dash later is not recognised", {"--helpid", "5", "-info"}, 1, kNoArguments, ""},
         {"--help is not taken for --helpid", {"--help", "7"}, 0, kSuccess, "plugins.html"},
@@ -94,18 +95,20 @@ TEST_F(DialogHelperTest, WithoutTheContainingBundleOrItsExportThereIsNoLibrary)
         const char* name;
         fs::path program;  // where the helper is copied
         const char* message;
+        std::vector<std::string> arguments;
     } cases[] = {
         {"a climb step finds no folder", fs::path(belowRoot) / "DialogHelper",
-         "DialogHelper: can't open containing bundle"},
+         "DialogHelper: can't open containing bundle", {"--help"}},
+        // Without a mode as well: the library is checked first.
         {"an existing folder without the export", s_pFolder->Path() / "Empty.bundle" / kDialogHelperPath,
-         "DialogHelper: export not found"},
+         "DialogHelper: export not found", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::create_directories(c.program.parent_path());
         fs::copy_file(kSuitePlugin / kDialogHelperPath, c.program);
         CRunScope scope;
-        const std::vector<std::string> command = {c.program.string(), "--help"};
+        const std::vector<std::string> command = Concat({c.program.string()}, c.arguments);
         const CRun run = RunProgram(command);
         EXPECT_EQ(run.ExitStatus(), 1);
         EXPECT_EQ(Lines(run.output),

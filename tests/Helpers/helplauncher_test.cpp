@@ -49,7 +49,8 @@ TEST(HelpLauncher, OpensPageOneOfTheSupportBundlesBookOrSaysItIsMissing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CRunScope scope;
+        // An event loop would run the script and print the windows and menu bar.
+        CRunScope scope("dump\n");
         CSpacedFolder folder;
         const fs::path launcher = folder.Copy(kHelpLauncherApp);
         c.beside(folder.Path());
