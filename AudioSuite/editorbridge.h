@@ -6,5 +6,5 @@ class CEffect;
 class ICustomUI;
 class INoUIProcess;
 
-// Owned by the caller; null when this build has no editor.
+// Owned by the caller; null without a shell (no effect, no editor).
 ICustomUI* CreateCustomUI(INoUIProcess* owner, CEffect* shell);

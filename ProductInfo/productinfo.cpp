@@ -1,12 +1,9 @@
 #include "productinfo.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstring>
 
-#include <mach-o/dyld.h>
-
+#include "QuellixOwnImage.h"
 #include "helpopener.h"
 #include "regionlock.h"
 
@@ -272,25 +269,8 @@ void CProductInfo::Normalize(char* destination, const char* section)
 
 CFURLRef CProductInfo::GetCurrentBundle()
 {
-    Dl_info own;
-    if (dladdr(reinterpret_cast<void*>(&CProductInfo::GetCurrentBundle), &own) == 0)
-        return nullptr;
-    // Image 0 is the program: code linked into it is in no bundle.
-    const char* image = nullptr;
-    for (uint32_t i = 1; i < _dyld_image_count() && image == nullptr; ++i)
-        if (_dyld_get_image_header(i) == own.dli_fbase)
-            image = _dyld_get_image_name(i);
-    if (image == nullptr)
-        return nullptr;
     // .../X.bundle/Contents/MacOS/X.so: three components off give the bundle.
-    CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(image),
-                                                           static_cast<CFIndex>(std::strlen(image)), false);
-    for (int i = 0; i < 3 && url != nullptr; ++i) {
-        CFURLRef up = CFURLCreateCopyDeletingLastPathComponent(nullptr, url);
-        CFRelease(url);
-        url = up;
-    }
-    return url;
+    return QuellixCopyOwnImageURL(reinterpret_cast<void*>(&CProductInfo::GetCurrentBundle), 3);
 }
 
 float CProductInfo::GetVersion(const TWProductVersion* version)

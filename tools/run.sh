@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The main job: builds everything, says where the product tree and the help
 # book are, renders the built-in demo through every VST plug-in in its factory
-# programs, through every effect type of the AudioSuite bundle and every Audio
-# Unit component in its factory presets, runs the benchmarks, and ends with a
-# summary of what it built and rendered.
+# programs, through every effect type of the AudioSuite bundle (writing a
+# picture of each type's editor) and every Audio Unit component in its
+# factory presets, runs the benchmarks, and ends with a summary of what it
+# built and rendered.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -24,7 +25,7 @@ echo "== help book: $dist/Audio Quellix.app/Contents/MacOS/ProductSupport.bundle
 mapfile -t vst < <(grep -v '^$' build/release/vstplugins.txt)
 plugins=("${vst[@]}" "$dist/SuitePlugin.bundle" "$dist/Quellix.component")
 demo=build/release/demo
-echo "== demo: a noisy test signal through each plug-in (WAV files in $demo)"
+echo "== demo: a noisy test signal through each plug-in (WAV files and editor pictures in $demo)"
 rm -rf "$demo"
 mkdir -p "$demo"
 build/release/tools/vsthost/QuellixDemo "$demo" "${plugins[@]}"
@@ -48,5 +49,5 @@ echo "  Audio Quellix.app: ProductSupport and the help book; HelpLauncher.app be
 echo "  lib/libQuellixPlatform.so: the platform library (install: cmake --install build/release --prefix PREFIX)"
 echo "rendered, in $demo: input.wav and"
 echo "  $vst_outputs outputs through the VST plug-ins (one per factory program)"
-echo "  $(rendered SuitePlugin) outputs through the AudioSuite effect types"
+echo "  $(rendered SuitePlugin) outputs through the AudioSuite effect types, and $(find "$demo" -name '*-editor.png' | wc -l) pictures of their editors"
 echo "  $(rendered Quellix) outputs through the Audio Unit components (one per factory preset)"

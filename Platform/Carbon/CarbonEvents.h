@@ -147,3 +147,14 @@ CF_EXPORT void RunApplicationEventLoop(void);
 // Quits the running loop after the current step; called while no loop runs,
 // the next loop returns at once (the quit waits for it, as a posted event).
 CF_EXPORT void QuitApplicationEventLoop(void);
+
+typedef EventTime EventTimeout;
+constexpr EventTimeout kEventDurationNoWait = 0.0;
+constexpr OSStatus eventLoopTimedOutErr = -9875;
+// The event queue, polled: there is no queue here, so no event ever comes
+// and the call returns eventLoopTimedOutErr at once, whatever the timeout
+// (*outEvent null). Each call does the process's housekeeping that a
+// system's event loop does: child processes that Launch Services started
+// and that have ended are collected, without waiting.
+CF_EXPORT OSStatus ReceiveNextEvent(ItemCount numTypes, const EventTypeSpec* list, EventTimeout timeout,
+                                    Boolean pullEvent, EventRef* outEvent);

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "CarbonObjects.h"
+#include "Launch.h"
 
 namespace {
 
@@ -161,4 +162,12 @@ void RunApplicationEventLoop(void)
 void QuitApplicationEventLoop(void)
 {
     carbon::State().quitPending = true;
+}
+
+OSStatus ReceiveNextEvent(ItemCount, const EventTypeSpec*, EventTimeout, Boolean, EventRef* outEvent)
+{
+    ls::ReapFinishedChildren();
+    if (outEvent != nullptr)
+        *outEvent = nullptr;
+    return eventLoopTimedOutErr;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CarbonEvents.h"
 #include "CoreFoundation.h"
 #include "daeerror.h"
 #include "effectprocess.h"
@@ -146,4 +147,10 @@ DIGI_EXPORT void CloseMachOPlugIn()
     delete gThisGroup;
     gThisGroup = nullptr;
     SetPlugInBundle(nullptr);
+}
+
+void CEffectGroup::PollSystemEvents()
+{
+    EventRef event = nullptr;
+    ReceiveNextEvent(0, nullptr, kEventDurationNoWait, false, &event);
 }

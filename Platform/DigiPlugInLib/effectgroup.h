@@ -61,8 +61,10 @@ public:
     int32_t DeleteProcess(CEffectProcess* process);
     bool HoldsProcess(const CEffectProcess* process) const;
 
-    // The library's polling of the system event queue; there is none here.
-    void PollSystemEvents() {}
+    // The library's polling of the system event queue, without waiting (the
+    // system's housekeeping, such as collecting ended child processes, runs
+    // with it).
+    void PollSystemEvents();
 
 private:
     char m_szManufacturer[32];

@@ -28,6 +28,7 @@ typedef UInt32 OptionBits;
 // constants, not enumerators, so that a condition may choose between codes
 // of different headers.
 constexpr OSStatus noErr = 0;
+constexpr OSStatus bdNamErr = -37;  // a bad file name (too long)
 constexpr OSStatus fnfErr = -43;    // file not found
 constexpr OSStatus paramErr = -50;  // an argument the call cannot use
 constexpr OSStatus memFullErr = -108;

@@ -9,21 +9,13 @@
 #include <cstdio>
 #include <cstdint>
 
+#include "cairoshapes.h"
+
 namespace {
 
 constexpr int kWidth = 240;   // pixels
 constexpr int kHeight = 96;
 constexpr double kPi = 3.14159265358979323846;
-
-void RoundedRectangle(cairo_t* cairo, double x, double y, double width, double height, double radius)
-{
-    cairo_new_sub_path(cairo);
-    cairo_arc(cairo, x + width - radius, y + radius, radius, -kPi / 2, 0);
-    cairo_arc(cairo, x + width - radius, y + height - radius, radius, 0, kPi / 2);
-    cairo_arc(cairo, x + radius, y + height - radius, radius, kPi / 2, kPi);
-    cairo_arc(cairo, x + radius, y + radius, radius, kPi, 3 * kPi / 2);
-    cairo_close_path(cairo);
-}
 
 // The same picture at every build: a fixed linear congruential sequence.
 double Noise(uint32_t* state)

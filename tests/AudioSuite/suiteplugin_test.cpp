@@ -162,24 +162,6 @@ TEST_F(SuitePlugin, RefusesCallsItCannotServe)
     EXPECT_EQ(threeChannels.process, nullptr);
 }
 
-// Without the editor's build SuitePlugin offers no view; the host shows the
-// controls itself.
-TEST_F(SuitePlugin, HasNoViewWithoutTheEditor)
-{
-    CSuiteProcess process(m_Host);
-    std::string error;
-    ASSERT_TRUE(process.Open(0, 2, 44100, &error)) << error;
-    Rect rect = {1, 1, 1, 1};
-    EXPECT_EQ(process.Call(kDigiGetViewRect, 0, 0, &rect), kDigiNoErr);
-    EXPECT_EQ(rect.bottom, 0);
-    EXPECT_EQ(rect.right, 0);
-    GrafPort port = {nullptr};
-    EXPECT_EQ(process.Call(kDigiSetViewPort, 0, 0, &port), kDigiNoErr);
-    EXPECT_EQ(process.Call(kDigiDrawView, 0, 0, &rect), kDigiNoErr);
-    EXPECT_EQ(process.Call(kDigiSetViewPort, 0, 0, nullptr), kDigiNoErr);
-    EXPECT_EQ(process.Call(kDigiIdle), kDigiNoErr);
-}
-
 // Closing the plug-in deletes the processes the host left open (the leak
 // check sees any that stayed); it opens again afterwards. One image holds
 // one plug-in.

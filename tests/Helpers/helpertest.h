@@ -226,6 +226,20 @@ inline CRun LaunchAndWait(const fs::path& application, const std::vector<std::st
     return run;
 }
 
+// The wait status of a child this process launched through Launch Services:
+// waited for here, or as the record says when a later call of Launch
+// Services reaped it first; -1 when neither knows it.
+inline int WaitForLaunched(pid_t pid, const CLaunchRecord& record)
+{
+    int status = -1;
+    if (waitpid(pid, &status, 0) == pid)
+        return status;
+    for (const CLaunchRecordEntry& entry : record.Entries())
+        if (entry.event == "exit" && entry.Get("pid") == std::to_string(pid))
+            return std::stoi(entry.Get("wait-status"));
+    return -1;
+}
+
 // The launches in the record.
 inline std::vector<CLaunchRecordEntry> Launches(const CLaunchRecord& record)
 {

@@ -19,7 +19,7 @@ fs::path HelperApplication(const fs::path& bundle)
     return bundle / "Contents" / "MacOS" / "DialogHelper.app";
 }
 
-TEST(HelperLaunch, TheHelpButtonsArgumentsOpenTheEffectsPage)
+TEST(LaunchedHelper, TheHelpButtonsArgumentsOpenTheEffectsPage)
 {
     CRunScope scope;
     CSpacedFolder folder;
@@ -38,7 +38,7 @@ TEST(HelperLaunch, TheHelpButtonsArgumentsOpenTheEffectsPage)
     ExpectOpened(scope.record, HelpBook(bundle, "Quellix/VST") / "cleaner.html");
 }
 
-TEST(HelperLaunch, TheKnobOptionTickedInTheInformationDialogReachesALaterProcess)
+TEST(LaunchedHelper, TheKnobOptionTickedInTheInformationDialogReachesALaterProcess)
 {
     CRunScope scope("click KNOB 0\nclick CLOS 0\n");
     CSpacedFolder folder;

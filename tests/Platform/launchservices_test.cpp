@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CarbonEvents.h"
 #include "LaunchServices.h"
 #include "cftest.h"
 #include "launchrecord.h"
@@ -93,11 +94,18 @@ protected:
     }
 
     // The child has ended and waits as a zombie; the next call of Launch
-    // Services reaps it.
-    static void ExpectReapedAtTheNextCall(pid_t pid)
+    // Services, or the next poll of Carbon's event queue (a host's idle),
+    // reaps it.
+    static void ExpectReapedAtTheNextCall(pid_t pid, bool byEventPoll = false)
     {
         ASSERT_TRUE(WaitFor([&] { return ProcessState(pid) == 'Z'; })) << "state " << ProcessState(pid);
-        LSFindApplicationForInfo(kLSUnknownCreator, CFSTR("com.example.none"), nullptr, nullptr, nullptr);
+        if (byEventPoll) {
+            EventRef event = reinterpret_cast<EventRef>(&pid);
+            EXPECT_EQ(ReceiveNextEvent(0, nullptr, kEventDurationNoWait, false, &event), eventLoopTimedOutErr);
+            EXPECT_EQ(event, nullptr);
+        } else {
+            LSFindApplicationForInfo(kLSUnknownCreator, CFSTR("com.example.none"), nullptr, nullptr, nullptr);
+        }
         EXPECT_EQ(ProcessState(pid), 0) << "a zombie was left";
     }
 
@@ -166,7 +174,7 @@ TEST_F(LaunchServices, AWebPageOpensWithTheDesktopsOpenerAsOneArgument)
         return pid != 0;
     }));
     EXPECT_EQ(Log(pid), (std::vector<std::string>{site, Log(pid)[1], "leaked=", "mark=from the host"}));
-    ExpectReapedAtTheNextCall(pid);
+    ExpectReapedAtTheNextCall(pid, true);
 }
 
 TEST_F(LaunchServices, WithoutAnOpenerOnThePathThereIsNoViewer)

@@ -48,11 +48,12 @@ TEST(PlatformLibrary, ExportsOnlyTheStandInCalls)
                               "ReleaseEvent", "GetEvent", "SetEventParameter", "GetApplicationEventTarget",
                               "GetWindowEventTarget", "GetControlEventTarget", "InstallEventHandler",
                               "RemoveEventHandler", "CallNextEventHandler", "SendEventToEventTarget",
-                              "RunApplicationEventLoop", "QuitApplicationEventLoop", "DisposeWindow", "ShowWindow",
+                              "RunApplicationEventLoop", "QuitApplicationEventLoop", "ReceiveNextEvent",
+                              "DisposeWindow", "ShowWindow",
                               "HideWindow", "SelectWindow", "IsWindowVisible", "SetWindow", "CopyWindow", "GetWindow",
                               "GetNextWindow", "FrontWindow", "GetControl", "SetControl", "CopyControl", "HIView",
                               "HIImageView", "CreateNibReference", "DisposeNibReference", "CreateWindowFromNib",
-                              "SetMenuBarFromNib", "QuellixCarbon"};
+                              "SetMenuBarFromNib", "QuellixCarbon", "QuellixScreen"};
     std::istringstream lines(symbols.output);
     int exported = 0;
     for (std::string address, kind, name; lines >> address >> kind >> name;) {

@@ -6,7 +6,9 @@
 // seeded, 44100 Hz), writes it as OUTDIR/input.wav, then runs it through each
 // plug-in (a VST file, an AudioSuite bundle for all its types, or one type:
 // plugininstance.h) in each of its programs, each time in a new instance,
-// and writes OUTDIR/<plug-in>-<program>.wav. For every output it prints the RMS
+// and writes OUTDIR/<plug-in>-<program>.wav; a plug-in with an editor of its
+// own (an AudioSuite type) also gets a picture of it, OUTDIR/<plug-in>-
+// editor.png, whose path is printed. For every output it prints the RMS
 // level in and out (dBFS) and the latency: the lag of the largest correlation
 // between output and input for a loud white-noise probe run through another
 // new instance (a broadband probe, so tones and filters cannot make the lag
@@ -126,6 +128,13 @@ int main(int argc, char** argv)
         }
         const int32_t programs = probe->ProgramCount();
         std::printf("%s: \"%s\", %d programs\n", PluginStem(plugin).c_str(), probe->EffectName().c_str(), programs);
+        const std::string picture = folder + "/" + PluginStem(plugin) + "-editor.png";
+        if (probe->WriteEditorPicture(picture, &error)) {
+            std::printf("  editor: %s\n", picture.c_str());
+        } else if (!error.empty()) {
+            std::fprintf(stderr, "QuellixDemo: %s\n", error.c_str());
+            ++failures;
+        }
         probe.reset();
 
         for (int32_t program = 0; program < programs; ++program) {

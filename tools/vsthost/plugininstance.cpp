@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "QuellixScreen.h"
 #include "auhost.h"
 #include "suitehost.h"
 #include "vsthost.h"
@@ -84,6 +85,11 @@ public:
     {
         return RenderInterleaved(m_Host, input, channels, blockSize);
     }
+    bool WriteEditorPicture(const std::string&, std::string* error) override
+    {
+        error->clear();
+        return false;
+    }
 
 private:
     CVstHost m_Host;
@@ -114,6 +120,24 @@ public:
     std::vector<float> Render(const std::vector<float>& input, int32_t channels, int32_t blockSize) override
     {
         return RenderInterleaved(m_Process, input, channels, blockSize);
+    }
+    // The view in a window of its own (any pointer names a window on the
+    // process's screen), drawn whole; the picture is the editor's frame.
+    bool WriteEditorPicture(const std::string& path, std::string* error) override
+    {
+        GrafPort port = {&port};
+        m_Process.Call(kDigiSetViewPort, 0, 0, &port);
+        Rect frame = {0, 0, 0, 0};
+        m_Process.Call(kDigiGetViewRect, 0, 0, &frame);
+        Rect area = {0, 0, static_cast<int16_t>(frame.bottom - frame.top), frame.right};
+        m_Process.Call(kDigiDrawView, 0, 0, &area);
+        const bool written = QuellixScreenWriteWindowPNG(&port, frame.left, frame.top, frame.right, frame.bottom,
+                                                         path.c_str()) == 0;
+        m_Process.Call(kDigiSetViewPort, 0, 0, nullptr);
+        QuellixScreenForgetWindow(&port);
+        if (!written)
+            *error = "no editor picture written to " + path;
+        return written;
     }
 
 private:
@@ -173,6 +197,11 @@ public:
             m_Unit.Start(rate, static_cast<UInt32>(channels), static_cast<UInt32>(blockSize));
         }
         return RenderInterleaved(m_Unit, input, channels, blockSize);
+    }
+    bool WriteEditorPicture(const std::string&, std::string* error) override
+    {
+        error->clear();
+        return false;
     }
 
 private:

@@ -36,6 +36,12 @@ public:
     virtual int32_t ReportedDelay() = 0;
     // Interleaved audio of 1 or 2 channels in blocks of blockSize frames.
     virtual std::vector<float> Render(const std::vector<float>& input, int32_t channels, int32_t blockSize) = 0;
+    // Opens the editor in a window, draws it whole and writes what it shows
+    // as a PNG file. False with an empty *error for a plug-in that shows no
+    // editor of its own through this host (a VST file, whose editor comes
+    // from the central bundle; an Audio Unit component), with a message when
+    // writing fails.
+    virtual bool WriteEditorPicture(const std::string& path, std::string* error) = 0;
 };
 
 // A new instance, or null with a message in *error.
