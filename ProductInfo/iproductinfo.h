@@ -62,6 +62,13 @@ public:
     ~IProductInfo() override {}
 };
 
+// The Carbon event class and kind that the information dialog sends to the
+// application when its window is gone.
+enum : uint32_t {
+    kTWEventClass = 0x74776576,    // 'twev'
+    kTWEventInfoEnd = 0x69656E64,  // 'iend'
+};
+
 // The image's service, made on the first call (concurrent first calls make
 // one) and destroyed when the image is unloaded or the process exits.
 extern "C" __attribute__((visibility("default"))) IProductInfo* GetLibProductInfo();

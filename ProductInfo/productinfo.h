@@ -114,9 +114,3 @@ protected:
     WindowRef m_InfoWindow = nullptr;
     MPCriticalRegionID m_Region = nullptr;
 };
-
-// The event class and kind the dialog sends when its window is gone.
-enum : UInt32 {
-    kTWEventClass = 0x74776576,  // 'twev'
-    kTWEventInfoEnd = 0x69656E64,  // 'iend'
-};

@@ -18,12 +18,14 @@
 # help book, once in each help folder (for example Quellix/AudioUnits).
 # The book has one source, ProductInfo/HelpBook.
 #
-# quellix_service_bundle(TARGET BUNDLE folder HELP_FOLDERS folder...)
+# quellix_service_bundle(TARGET BUNDLE folder HELP_FOLDERS folder...
+#                        [CARRIED_BY bundle])
 #
 # A bundle that carries only the service and its resources (ProductSupport,
 # and the tests' bundles): BUNDLE/Contents/MacOS/<TARGET's output name>.so,
 # exporting GetLibProductInfo alone, binding its own symbols first, stamping
-# its build number at load (buildstamp.cpp).
+# its build number at load (buildstamp.cpp). CARRIED_BY: the top-level bundle
+# of the product tree that holds it (quellix_link_platform).
 set(QUELLIX_PRODUCTINFO_DIR ${CMAKE_CURRENT_LIST_DIR}/../ProductInfo)
 set(QUELLIX_PRODUCTINFO_RESOURCES ${PROJECT_BINARY_DIR}/ProductInfo/resources)
 
@@ -64,7 +66,7 @@ function(quellix_product_resources target)
 endfunction()
 
 function(quellix_service_bundle target)
-  cmake_parse_arguments(ARG "" "BUNDLE" "HELP_FOLDERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "BUNDLE;CARRIED_BY" "HELP_FOLDERS" ${ARGN})
   add_library(${target} MODULE)
   set_target_properties(${target} PROPERTIES
     PREFIX "" SUFFIX ".so"
@@ -76,6 +78,10 @@ function(quellix_service_bundle target)
   endif()
   target_sources(${target} PRIVATE ${QUELLIX_PRODUCTINFO_DIR}/buildstamp.cpp)
   quellix_product_info(${target})
-  quellix_link_platform(${target})
+  if(ARG_CARRIED_BY)
+    quellix_link_platform(${target} CARRIED_BY "${ARG_CARRIED_BY}")
+  else()
+    quellix_link_platform(${target})
+  endif()
   quellix_product_resources(${target} RESOURCES "${ARG_BUNDLE}/Contents/Resources" HELP_FOLDERS ${ARG_HELP_FOLDERS})
 endfunction()

@@ -1,7 +1,7 @@
 # quellix_vst(NAME CLASS cls HEADER file.h [DIR dir] [OUTPUT dir] [DEFINES ...] [SOURCES ...])
 #
 # One VST plug-in file: NAME.vst/Contents/MacOS/NAME.so in OUTPUT (default
-# build/vst), holding the VST shell over the effect class CLASS declared in
+# the product tree, build/<config>/dist), holding the VST shell over the effect class CLASS declared in
 # DIR/HEADER (DIR defaults to Quellix/). The effect definition (the .cpp
 # beside the header) is compiled for this file with TW_VST_BUILD; the library
 # comes from the static archives, so only the filters the effect uses are
@@ -18,7 +18,7 @@ function(quellix_vst name)
     set(ARG_DIR ${PROJECT_SOURCE_DIR}/Quellix)
   endif()
   if(NOT ARG_OUTPUT)
-    set(ARG_OUTPUT ${PROJECT_BINARY_DIR}/vst)
+    set(ARG_OUTPUT ${PROJECT_BINARY_DIR}/dist)
   endif()
   if(NOT EXISTS ${ARG_DIR}/${ARG_HEADER})
     message(STATUS "${name}: ${ARG_HEADER} not there yet, not built")

@@ -95,6 +95,10 @@ void ls::ReapFinishedChildren()
     auto finished = [](pid_t pid) {
         int status;
         const pid_t result = waitpid(pid, &status, WNOHANG);
+        // A test that waits for a child reads here how it ended when a call
+        // of ours reaped it first.
+        if (result == pid)
+            Record("exit", {{"pid", std::to_string(pid)}, {"wait-status", std::to_string(status)}});
         return result == pid || (result < 0 && errno == ECHILD);
     };
     children.pids.erase(std::remove_if(children.pids.begin(), children.pids.end(), finished), children.pids.end());

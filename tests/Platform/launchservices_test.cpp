@@ -262,6 +262,13 @@ TEST_F(LaunchServices, AnApplicationLaunchesWithItsArgumentsAndIsRecorded)
     EXPECT_EQ(record[1].event, "front");
     EXPECT_EQ(record[1].Get("pid"), std::to_string(pid));
     ExpectReapedAtTheNextCall(pid);
+    // The call that reaped it recorded how it ended, before its own line.
+    const std::vector<CLaunchRecordEntry> after = ReadLaunchRecord(RecordFile());
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after[2].event, "exit");
+    EXPECT_EQ(after[2].Get("pid"), std::to_string(pid));
+    EXPECT_EQ(after[2].Get("wait-status"), "0");
+    EXPECT_EQ(after[3].event, "find");
 }
 
 TEST_F(LaunchServices, LaunchesThatCannotWorkSayWhy)

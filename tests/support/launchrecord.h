@@ -1,6 +1,6 @@
 // The record that the Launch Services stand-in appends to the file named by
 // $QUELLIX_LAUNCH_RECORD: one line per event ("find", "open", "launch",
-// "front"), then tab-separated name=value fields, values escaped with \\, \t,
+// "front", "exit"), then tab-separated name=value fields, values escaped with \\, \t,
 // \r and \n.
 #pragma once
 

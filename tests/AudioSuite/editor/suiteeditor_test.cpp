@@ -1,8 +1,9 @@
 // The editor in SuitePlugin as a host shows it: the bundle's code loaded as
 // its own image through the host driver, its view attached to a window,
 // drawn, clicked and idled through the plug-in's entries. The bundle's code
-// finds its own folder, so its bitmaps and its dialog helper (here the
-// tests' stand-in, which logs its arguments) are there.
+// finds its own folder, so its bitmaps and its dialog helper are there (the
+// launch tests put the tests' stand-in, which logs its arguments, in place of
+// the helper in their copies of the bundle).
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -17,9 +18,9 @@
 #include <vector>
 
 #include "controlconversion.h"
+#include "editorhost.h"
 #include "editortest.h"
 #include "servicetest.h"
-#include "suitehost.h"
 
 namespace {
 
@@ -29,63 +30,7 @@ using cftest::CEnvironment;
 using servicetest::CLaunchRecord;
 using servicetest::CPreferenceFolders;
 
-constexpr int16_t kFrameTop = 80;  // the editor's frame below the view's top
 constexpr auto kPatience = std::chrono::seconds(20);
-
-int32_t TypeID(const char* code)
-{
-    uint32_t id = 0;
-    for (int i = 0; i < 4; ++i)
-        id = id << 8 | static_cast<unsigned char>(code[i]);
-    return static_cast<int32_t>(id);
-}
-
-// SuitePlugin with one process of a type, its view in a window (any pointer:
-// the screen keeps the pixels for it).
-class CEditorHost {
-public:
-    CEditorHost() { ResetScreen(); }
-    ~CEditorHost()
-    {
-        if (m_Process.IsOpen())
-            m_Process.Call(kDigiSetViewPort, 0, 0, nullptr);
-        m_Process.Close();
-        QuellixScreenForgetWindow(Window());
-    }
-
-    void Open(const char* type, const fs::path& bundle = SUITE_PLUGIN_BUNDLE)
-    {
-        std::string error;
-        ASSERT_TRUE(m_Host.Load(bundle.string(), &error)) << error;
-        ASSERT_TRUE(m_Process.Open(m_Host.FindType(TypeID(type)), 2, 44100, &error)) << error;
-    }
-    void Attach() { m_Process.Call(kDigiSetViewPort, 0, 0, &m_Port); }
-    void Detach() { m_Process.Call(kDigiSetViewPort, 0, 0, nullptr); }
-    Rect ViewRect() const
-    {
-        Rect rect = {-1, -1, -1, -1};
-        m_Process.Call(kDigiGetViewRect, 0, 0, &rect);
-        return rect;
-    }
-    void Draw(Rect area) { m_Process.Call(kDigiDrawView, 0, 0, &area); }
-    // A press at the first point (view coordinates), held through the
-    // others, released at the last.
-    void Drag(const std::vector<CPoint>& points)
-    {
-        ScriptDrag(points);
-        Point where = {static_cast<int16_t>(points.front().v), static_cast<int16_t>(points.front().h)};
-        m_Process.Call(kDigiClickView, 0, 0, &where);
-    }
-    void Click(CCoord h, CCoord v) { Drag({CPoint(h, v)}); }
-    void Idle() { m_Process.Call(kDigiIdle); }
-    void* Window() { return &m_Port; }
-    CSuiteProcess& Process() { return m_Process; }
-
-private:
-    CSuiteHost m_Host;
-    CSuiteProcess m_Process{m_Host};
-    GrafPort m_Port = {&m_Port};
-};
 
 std::vector<int> Sides(const Rect& rect)
 {
@@ -222,8 +167,10 @@ TEST(SuiteEditor, APresetFromTheMenuReachesEveryHostControl)
     EXPECT_EQ(Recorded("popup current 0 entries 5 \"Remove Noise\"").size(), 1u);
 }
 
-// The helper's stand-in logs one line per run to a file the environment
-// names; Launch Services records every launch.
+// The launches go to copies of SuitePlugin whose helper is the tests'
+// stand-in: it logs one line per run to a file the environment names and,
+// when asked, waits (helperpaths_test.cpp runs the real helper). Launch
+// Services records every launch.
 class HelperLaunch : public ::testing::Test {
 protected:
     void SetUp() override { m_Environment.Set("QUELLIX_DIALOG_HELPER_LOG", Log().c_str()); }
@@ -257,14 +204,18 @@ protected:
                 launches.push_back(entry);
         return launches;
     }
-    // A copy of SuitePlugin's bundle in folder, with or without its helper.
+    // A copy of SuitePlugin's bundle in folder, with the helper's stand-in
+    // or without a helper.
     static fs::path CopyBundle(const fs::path& folder, bool withHelper)
     {
         const fs::path bundle = folder / "SuitePlugin.bundle";
         fs::create_directories(folder);
         fs::copy(SUITE_PLUGIN_BUNDLE, bundle, fs::copy_options::recursive);
-        if (!withHelper)
-            fs::remove_all(bundle / "Contents" / "MacOS" / "DialogHelper.app");
+        if (withHelper)
+            fs::copy_file(DIALOG_HELPER_STAND_IN, Helper(bundle) + "/Contents/MacOS/DialogHelper",
+                          fs::copy_options::overwrite_existing);
+        else
+            fs::remove_all(Helper(bundle));
         return fs::canonical(bundle);
     }
     static std::string Helper(const fs::path& bundle)
@@ -283,8 +234,9 @@ protected:
 // 100.
 TEST_F(HelperLaunch, HelpPressAndReleaseStartsOneHelper)
 {
+    const fs::path bundle = CopyBundle(m_Folder.Path() / "plug-ins", true);
     CEditorHost host;
-    host.Open("twcL");
+    host.Open("twcL", bundle);
     host.Attach();
     const CFIndex objects = QuellixCFGetLiveObjectCount();
     ::testing::internal::CaptureStdout();
@@ -294,7 +246,6 @@ TEST_F(HelperLaunch, HelpPressAndReleaseStartsOneHelper)
     host.Click(222, 99);
     const std::string printed = ::testing::internal::GetCapturedStdout();
 
-    const fs::path bundle = fs::canonical(SUITE_PLUGIN_BUNDLE);
     EXPECT_EQ(printed, "Kestrel: launch helper " + Helper(bundle) + "\nKestrel: launched err=0\n");
     const std::vector<CLaunchRecordEntry> launches = Launches();
     ASSERT_EQ(launches.size(), 1u);
@@ -331,7 +282,7 @@ TEST_F(HelperLaunch, EachInformationPressStartsAHelperAndNoneIsLeft)
     const fs::path hold = m_Folder.Path() / "hold";
     m_Environment.Set("QUELLIX_DIALOG_HELPER_HOLD", hold.c_str());
     CEditorHost host;
-    host.Open("twnt");
+    host.Open("twnt", CopyBundle(m_Folder.Path() / "plug-ins", true));
     host.Attach();
     host.Click(129, 90);
     host.Click(129, 90);

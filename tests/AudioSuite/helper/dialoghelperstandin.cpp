@@ -1,7 +1,7 @@
-// A stand-in for the dialog helper, built into SuitePlugin's bundle for the
-// tests only (the helper itself is not built yet): it appends one line to
-// the file that $QUELLIX_DIALOG_HELPER_LOG names, its process id and its
-// arguments separated by tabs, with a single write, and exits; when
+// A stand-in for the dialog helper, which the editor's launch tests put in
+// place of the helper in their copies of SuitePlugin's bundle: it appends one
+// line to the file that $QUELLIX_DIALOG_HELPER_LOG names, its process id and
+// its arguments separated by tabs, with a single write, and exits; when
 // $QUELLIX_DIALOG_HELPER_HOLD names a file, only once that file exists (at
 // most 20 s later), so a test knows when it ends. That the variables arrive
 // also shows that the host's environment was passed on.
