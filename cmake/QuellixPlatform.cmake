@@ -69,3 +69,28 @@ function(quellix_carry_platform bundle out_target)
     VERBATIM)
   add_custom_target(${carrier} DEPENDS "${copy}")
 endfunction()
+
+# quellix_bundle_code(TARGET BUNDLE folder EXPORTS version-script
+#                     [CARRIED_BY bundle] [SOURCES file...])
+#
+# The code of a bundle of ours (UnitPlugin, SuitePlugin, ProductSupport):
+# BUNDLE/Contents/MacOS/TARGET.so, exporting only what the version script
+# lists, binding its own symbols first (-Bsymbolic, so several of our bundles
+# in one process never mix), linked to the process-wide platform library as
+# the bundle CARRIED_BY (default BUNDLE) carries it.
+function(quellix_bundle_code target)
+  cmake_parse_arguments(ARG "" "BUNDLE;EXPORTS;CARRIED_BY" "SOURCES" ${ARGN})
+  if(NOT ARG_CARRIED_BY)
+    set(ARG_CARRIED_BY "${ARG_BUNDLE}")
+  endif()
+  add_library(${target} MODULE ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY "${ARG_BUNDLE}/Contents/MacOS"
+    LINK_DEPENDS ${ARG_EXPORTS})
+  target_link_options(${target} PRIVATE -Wl,--version-script=${ARG_EXPORTS} -Wl,-Bsymbolic)
+  if(NOT QUELLIX_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+  quellix_link_platform(${target} CARRIED_BY "${ARG_CARRIED_BY}")
+endfunction()

@@ -67,21 +67,8 @@ endfunction()
 
 function(quellix_service_bundle target)
   cmake_parse_arguments(ARG "" "BUNDLE;CARRIED_BY" "HELP_FOLDERS" ${ARGN})
-  add_library(${target} MODULE)
-  set_target_properties(${target} PROPERTIES
-    PREFIX "" SUFFIX ".so"
-    LIBRARY_OUTPUT_DIRECTORY "${ARG_BUNDLE}/Contents/MacOS"
-    LINK_DEPENDS ${QUELLIX_PRODUCTINFO_DIR}/exports.map)
-  target_link_options(${target} PRIVATE -Wl,--version-script=${QUELLIX_PRODUCTINFO_DIR}/exports.map -Wl,-Bsymbolic)
-  if(NOT QUELLIX_FUZZ)
-    target_link_options(${target} PRIVATE -Wl,--no-undefined)
-  endif()
-  target_sources(${target} PRIVATE ${QUELLIX_PRODUCTINFO_DIR}/buildstamp.cpp)
+  quellix_bundle_code(${target} BUNDLE "${ARG_BUNDLE}" EXPORTS ${QUELLIX_PRODUCTINFO_DIR}/exports.map
+                      CARRIED_BY "${ARG_CARRIED_BY}" SOURCES ${QUELLIX_PRODUCTINFO_DIR}/buildstamp.cpp)
   quellix_product_info(${target})
-  if(ARG_CARRIED_BY)
-    quellix_link_platform(${target} CARRIED_BY "${ARG_CARRIED_BY}")
-  else()
-    quellix_link_platform(${target})
-  endif()
   quellix_product_resources(${target} RESOURCES "${ARG_BUNDLE}/Contents/Resources" HELP_FOLDERS ${ARG_HELP_FOLDERS})
 endfunction()
