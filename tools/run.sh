@@ -18,5 +18,5 @@ else
   echo "== demo: no VST plug-in built yet"
 fi
 
-echo "== benchmarks"
+echo "== benchmarks (the real-time table at the end)"
 build/release/bench/QuellixBench --benchmark_min_time=0.2
