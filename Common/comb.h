@@ -3,8 +3,12 @@
 // into it. No lock, no allocation: the model's owner serialises the calls.
 #pragma once
 
+#include <cfloat>
+#include <cmath>
+
 #include "numguard.h"
 #include "source.h"
+#include "vectorfloat.h"
 
 class comb : public CSource {
 public:
@@ -15,6 +19,7 @@ public:
         m_pfBuffer = buffer;
         m_nSize = size;
     }
+
     // Silences the comb: the buffer and the lowpass memory, which would
     // otherwise feed the old tail back in after a reset.
     void mute()
@@ -23,12 +28,14 @@ public:
             m_pfBuffer[i] = 0.f;
         m_fFilterStore = 0.f;
     }
+
     void setdamp(float value)
     {
         m_fDamp1 = value;
         m_fDamp2 = 1.f - value;
     }
     float getdamp() { return m_fDamp1; }
+
     void setfeedback(float value) { m_fFeedback = value; }
     float getfeedback() { return m_fFeedback; }
 
@@ -48,8 +55,115 @@ public:
         return output;
     }
 
+    // The next n steps (n at most the buffer length, so each delayed sample
+    // is read before its place is written) in three passes with the step's
+    // arithmetic in its order. ReadBlock adds the outputs into sum and leaves
+    // output·(1 − damping) in damped; Damp runs the lowpass of N combs side
+    // by side, which turns damped into the filter stores; WriteBlock feeds
+    // store·feedback + input back and moves on by n. Inline, so that each
+    // vector build (vectorpath.h) compiles its own.
+    __attribute__((always_inline)) inline void ReadBlock(float* sum, float* damped, int n)
+    {
+        const float damp2 = m_fDamp2;
+        ForRuns(n, [&](float* line, int k, int count) __attribute__((always_inline)) {
+            int j = 0;
+            for (; j + 4 <= count; j += 4) {
+                const V4f delayed = LoadV4f(line + j);
+                const V4f a = Abs(delayed);
+                const V4f output = Select((a >= FLT_MIN) & (a <= FLT_MAX), delayed, Splat(0.f));
+                StoreV4f(sum + k + j, LoadV4f(sum + k + j) + output);
+                StoreV4f(damped + k + j, output * damp2);
+            }
+            for (; j < count; ++j) {
+                const float output = GuardFloat(line[j]);
+                sum[k + j] += output;
+                damped[k + j] = output * damp2;
+            }
+        });
+    }
+
+    // N a multiple of 4: four combs share a vector, one lane each, and the
+    // groups run side by side; the rows of four samples are turned into
+    // columns of four combs and back.
+    template <int N>
+    __attribute__((always_inline)) static inline void Damp(comb* const* combs, float* const* damped, int n)
+    {
+        static_assert(N % 4 == 0, "whole groups of four combs");
+        constexpr int kGroups = N / 4;
+        V4f store[kGroups], damp1[kGroups];
+        for (int g = 0; g < kGroups; ++g) {
+            comb* const* c = combs + 4 * g;
+            store[g] = V4f{c[0]->m_fFilterStore, c[1]->m_fFilterStore, c[2]->m_fFilterStore, c[3]->m_fFilterStore};
+            damp1[g] = V4f{c[0]->m_fDamp1, c[1]->m_fDamp1, c[2]->m_fDamp1, c[3]->m_fDamp1};
+        }
+        int k = 0;
+        for (; k + 4 <= n; k += 4) {
+            for (int g = 0; g < kGroups; ++g) {
+                float* const* rows = damped + 4 * g;
+                V4f s0 = LoadV4f(rows[0] + k), s1 = LoadV4f(rows[1] + k);
+                V4f s2 = LoadV4f(rows[2] + k), s3 = LoadV4f(rows[3] + k);
+                Transpose(s0, s1, s2, s3);
+                s0 = store[g] = NextStore(s0, store[g], damp1[g]);
+                s1 = store[g] = NextStore(s1, store[g], damp1[g]);
+                s2 = store[g] = NextStore(s2, store[g], damp1[g]);
+                s3 = store[g] = NextStore(s3, store[g], damp1[g]);
+                Transpose(s0, s1, s2, s3);
+                StoreV4f(rows[0] + k, s0);
+                StoreV4f(rows[1] + k, s1);
+                StoreV4f(rows[2] + k, s2);
+                StoreV4f(rows[3] + k, s3);
+            }
+        }
+        for (; k < n; ++k)
+            for (int g = 0; g < kGroups; ++g) {
+                float* const* rows = damped + 4 * g;
+                const V4f column = {rows[0][k], rows[1][k], rows[2][k], rows[3][k]};
+                store[g] = NextStore(column, store[g], damp1[g]);
+                for (int i = 0; i < 4; ++i)
+                    rows[i][k] = store[g][i];
+            }
+        for (int g = 0; g < kGroups; ++g)
+            for (int i = 0; i < 4; ++i)
+                combs[4 * g + i]->m_fFilterStore = store[g][i];
+    }
+
+    __attribute__((always_inline)) inline void WriteBlock(const float* stores, const float* input, int n)
+    {
+        const float feedback = m_fFeedback;
+        ForRuns(n, [&](float* line, int k, int count) __attribute__((always_inline)) {
+            int j = 0;
+            for (; j + 4 <= count; j += 4)
+                StoreV4f(line + j, LoadV4f(stores + k + j) * feedback + LoadV4f(input + k + j));
+            for (; j < count; ++j)
+                line[j] = stores[k + j] * feedback + input[k + j];
+        });
+        m_nIndex += n;
+        if (m_nIndex >= m_nSize)
+            m_nIndex -= m_nSize;
+    }
+
 private:
     static constexpr float kStoreBound = 1000.f;
+
+    // The lowpass step of four combs: damped output plus store·damping, with
+    // the flush and the ±1000 bound in one test (NaN fails it).
+    __attribute__((always_inline)) static inline V4f NextStore(V4f damped, V4f store, V4f damp1)
+    {
+        const V4f v = damped + store * damp1;
+        const V4f a = Abs(v);
+        return Select((a >= FLT_MIN) & (a <= kStoreBound), v, Splat(0.f));
+    }
+
+    // Calls run(line, k, count) for the one or two runs of the buffer that
+    // the next n steps touch: count places from line, for steps k onwards.
+    template <typename Run>
+    __attribute__((always_inline)) inline void ForRuns(int n, const Run& run)
+    {
+        const int first = m_nSize - m_nIndex < n ? m_nSize - m_nIndex : n;
+        run(m_pfBuffer + m_nIndex, 0, first);
+        if (first < n)
+            run(m_pfBuffer, first, n - first);
+    }
 
     float m_fFeedback = 0.f;
     float m_fFilterStore = 0.f;  // memory of the lowpass

@@ -1,6 +1,6 @@
-// Four-float vectors for the spectral code: GCC/Clang vector extensions that
-// map onto one SSE or NEON register, unaligned loads and stores, and the few
-// lane shuffles the transforms need.
+// Four-float vectors: GCC/Clang vector extensions that map onto one SSE or
+// NEON register, unaligned loads and stores, lane choice, and the few lane
+// shuffles the transforms need.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,22 @@ inline void StoreV4f(float* p, V4f v)
     std::memcpy(p, &v, sizeof(v));
 }
 
+inline V4f Splat(float x)
+{
+    return V4f{x, x, x, x};
+}
+
+// Lanes of a where mask is set, else of b.
+inline V4f Select(V4i mask, V4f a, V4f b)
+{
+    return (V4f)((mask & (V4i)a) | (~mask & (V4i)b));
+}
+
+inline V4f Abs(V4f v)
+{
+    return (V4f)((V4i)v & 0x7fffffff);
+}
+
 inline V4f Reverse(V4f v)
 {
     return TW_SHUFFLE(v, v, 3, 2, 1, 0);
@@ -42,6 +58,18 @@ inline V4f InterleaveLow(V4f a, V4f b)
 inline V4f InterleaveHigh(V4f a, V4f b)
 {
     return TW_SHUFFLE(a, b, 2, 6, 3, 7);
+}
+
+// Rows a to d become columns: afterwards a holds the old lanes 0 of a, b, c,
+// d, and so on.
+inline void Transpose(V4f& a, V4f& b, V4f& c, V4f& d)
+{
+    const V4f ab01 = InterleaveLow(a, b), ab23 = InterleaveHigh(a, b);
+    const V4f cd01 = InterleaveLow(c, d), cd23 = InterleaveHigh(c, d);
+    a = TW_SHUFFLE(ab01, cd01, 0, 1, 4, 5);
+    b = TW_SHUFFLE(ab01, cd01, 2, 3, 6, 7);
+    c = TW_SHUFFLE(ab23, cd23, 0, 1, 4, 5);
+    d = TW_SHUFFLE(ab23, cd23, 2, 3, 6, 7);
 }
 
 // Lanes 0 and 2 of lo, then of hi.
