@@ -9,10 +9,18 @@
 typedef float V4f __attribute__((vector_size(16)));
 typedef int32_t V4i __attribute__((vector_size(16)));
 
+// Eight floats: one AVX register, or two SSE or NEON registers in the
+// baseline build. Passed by reference only (by value they would change the
+// ABI between the builds).
+typedef float V8f __attribute__((vector_size(32)));
+typedef int32_t V8i __attribute__((vector_size(32)));
+
 #if defined(__clang__)
 #define TW_SHUFFLE(a, b, i0, i1, i2, i3) __builtin_shufflevector(a, b, i0, i1, i2, i3)
+#define TW_SHUFFLE8(a, b, i0, i1, i2, i3, i4, i5, i6, i7) __builtin_shufflevector(a, b, i0, i1, i2, i3, i4, i5, i6, i7)
 #else
 #define TW_SHUFFLE(a, b, i0, i1, i2, i3) __builtin_shuffle(a, b, V4i{i0, i1, i2, i3})
+#define TW_SHUFFLE8(a, b, i0, i1, i2, i3, i4, i5, i6, i7) __builtin_shuffle(a, b, V8i{i0, i1, i2, i3, i4, i5, i6, i7})
 #endif
 
 inline V4f LoadV4f(const float* p)
@@ -41,6 +49,16 @@ inline V4f Select(V4i mask, V4f a, V4f b)
 inline V4f Abs(V4f v)
 {
     return (V4f)((V4i)v & 0x7fffffff);
+}
+
+inline void LoadV8f(V8f& v, const float* p)
+{
+    std::memcpy(&v, p, sizeof(v));
+}
+
+inline void StoreV8f(float* p, const V8f& v)
+{
+    std::memcpy(p, &v, sizeof(v));
 }
 
 inline V4f Reverse(V4f v)
