@@ -41,6 +41,10 @@ std::string RealtimeBenchmarkName(const RealtimeRow& row, const RealtimeFormat& 
 // cells that ran (the median when repetitions ran, else the mean of the runs).
 class CRealtimeReporter : public benchmark::ConsoleReporter {
 public:
+    explicit CRealtimeReporter(bool colored)
+        : ConsoleReporter(colored ? OO_Defaults : OO_Tabular)
+    {
+    }
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override;
 
