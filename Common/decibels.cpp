@@ -25,7 +25,7 @@ constexpr double kMargin = 1e-11;
 
 // Rounds the kernel result a to float; lanes where a ± kMargin·a round to
 // different floats are cleared in settled.
-__attribute__((always_inline)) inline V4f Settle(V4d a, V4i& settled)
+__attribute__((always_inline)) inline V4f Settle(const V4d& a, V4i& settled)
 {
     const V4d spread = a * kMargin;
     const V4f low = __builtin_convertvector(a - spread, V4f);
@@ -83,8 +83,9 @@ void PowersOfTen(const float* pExponents, float* pPowers, int32_t lCount)
             // 10^±37 is a normal float; NaN is outside.
             const V4i inside = (exponent >= -37.f) & (exponent <= 37.f);
             const V4f x = (V4f)((V4i)exponent & inside);
-            V4d near;
-            Exp2(__builtin_convertvector(x, V4d) * log2Of10, near);
+            V4d wide, near;
+            Widen(x, wide);
+            Exp2(wide * log2Of10, near);
             const V4f power = Settle(near, settled);
             settled &= inside;
             return power;

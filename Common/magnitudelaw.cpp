@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "vectormath.h"
 #include "vectorpath.h"
@@ -22,23 +23,71 @@ inline bool FastExponent(float p)
     return p >= 1.f && p <= 2.f;
 }
 
-// Gains p·m^q, q = p − 1, of four magnitudes. For a positive normal m the
-// gain is formed as p·2^(q·log2 m) in double with a relative error below
-// 5e-12, far inside half a float ulp (3e-8): rounded to float it equals the
-// rounded p·(m^p/m) or, right next to a rounding boundary, is one ulp from it.
-// With q = 0 it is exactly p. Lanes whose magnitude is zero, subnormal,
-// infinite or NaN are cleared in normal and get a meaningless gain.
-__attribute__((always_inline)) inline V4f FastGains(V4f m, double p, double q, V4i& normal)
+constexpr int32_t kChunk = 64;  // magnitudes per pass
+
+// Gains p·m^q, q = p − 1, of up to kChunk magnitudes, the fast form in groups
+// of four and eight, then the plain formula for the rest and for every
+// magnitude the fast form does not take (zero, subnormal, infinite, NaN);
+// returns whether there was such a magnitude.
+//
+// For a positive normal m the fast gain is formed as p·2^(q·log2 m) in double
+// with a relative error below 5e-12, far inside half a float ulp (3e-8):
+// rounded to float it equals the rounded p·(m^p/m) or, right next to a
+// rounding boundary, is one ulp from it. With q = 0 it is exactly p.
+//
+// Three passes, each with a short chain per group of eight, so that groups
+// overlap: the exponent and quotient of the logarithm, then the logarithm,
+// then the power.
+__attribute__((always_inline)) inline bool ChunkGains(const float* magnitudes, float* gains, int32_t count, float p)
 {
-    normal = (m >= FLT_MIN) & (m <= FLT_MAX);
-    const V4i one = {0x3f800000, 0x3f800000, 0x3f800000, 0x3f800000};
-    V4d e, lnf;
-    LogParts((V4f)(((V4i)m & normal) | (one & ~normal)), e, lnf);
-    // q·log2 m
+    const double pd = static_cast<double>(p), q = pd - 1.0;
     const double log2e = 1.4426950408889634;
-    V4d power;
-    Exp2(e * q + lnf * (q * log2e), power);
-    return __builtin_convertvector(power * p, V4f);
+    alignas(32) double exponent[kChunk], quotient[kChunk];
+    const int32_t fastCount = FastExponent(p) ? count / 4 * 4 : 0;
+    const int32_t eights = fastCount / 8 * 8;
+    const V8i one = (V8i){} + 0x3f800000;
+    V8i normal = (V8i){} - 1;
+    for (int32_t k = 0; k < fastCount; k += 8) {
+        // The last group may hold four: its upper lanes repeat the lower ones.
+        V8f m;
+        if (k < eights) {
+            LoadV8f(m, magnitudes + k);
+        } else {
+            const V4f low = LoadV4f(magnitudes + k);
+            m = V8f{low[0], low[1], low[2], low[3], low[0], low[1], low[2], low[3]};
+        }
+        const V8i lanes = (m >= FLT_MIN) & (m <= FLT_MAX);
+        V8d e, s;
+        LogSplit((V8f)(((V8i)m & lanes) | (one & ~lanes)), e, s);
+        std::memcpy(exponent + k, &e, sizeof(e));
+        std::memcpy(quotient + k, &s, sizeof(s));
+        normal &= lanes;
+    }
+    for (int32_t k = 0; k < fastCount; k += 8) {
+        V8d e, s, lnf;
+        std::memcpy(&e, exponent + k, sizeof(e));
+        std::memcpy(&s, quotient + k, sizeof(s));
+        LnOfSplit(s, lnf);
+        e = e * q + lnf * (q * log2e);  // q·log2 m
+        std::memcpy(exponent + k, &e, sizeof(e));
+    }
+    for (int32_t k = 0; k < fastCount; k += 8) {
+        V8d y, power;
+        std::memcpy(&y, exponent + k, sizeof(y));
+        Exp2(y, power);
+        const V8f g = __builtin_convertvector(power * pd, V8f);
+        if (k < eights)
+            StoreV8f(gains + k, g);
+        else
+            StoreV4f(gains + k, V4f{g[0], g[1], g[2], g[3]});
+    }
+    const bool special = fastCount < count || !AllLanes(normal);
+    for (int32_t i = 0; special && i < count; ++i) {
+        const float m = magnitudes[i];
+        if (i >= fastCount || !(m >= FLT_MIN && m <= FLT_MAX))
+            gains[i] = SpectralGainReference(m, p);
+    }
+    return special;
 }
 
 }  // namespace
@@ -46,32 +95,21 @@ __attribute__((always_inline)) inline V4f FastGains(V4f m, double p, double q, V
 void SpectralGains(const float* pMagnitudes, float* pGains, int32_t lCount, float p)
 {
     RunVectorPath([&]() TW_VECTOR_BODY {
-        const bool fast = FastExponent(p);
-        const double pd = static_cast<double>(p);
-        int32_t k = 0;
-        for (; fast && k + 4 <= lCount; k += 4) {
-            V4i normal;
-            StoreV4f(pGains + k, FastGains(LoadV4f(pMagnitudes + k), pd, pd - 1.0, normal));
+        for (int32_t start = 0; start < lCount; start += kChunk) {
+            const int32_t count = lCount - start < kChunk ? lCount - start : kChunk;
+            ChunkGains(pMagnitudes + start, pGains + start, count, p);
         }
-        // The rest, and every magnitude the fast form does not take, by the plain
-        // formula.
-        for (int32_t i = 0; i < lCount; ++i) {
-            const float m = pMagnitudes[i];
-            if (i < k && m >= FLT_MIN && m <= FLT_MAX)
-                continue;
-            pGains[i] = m == 0.f ? 0.f : SpectralGainReference(m, p);
-        }
+        for (int32_t i = 0; i < lCount; ++i)
+            if (pMagnitudes[i] == 0.f)
+                pGains[i] = 0.f;
     });
 }
 
 void ApplySpectralGain(float* pSpectrum, int32_t lPairs, float fScale, float p)
 {
     RunVectorPath([&]() TW_VECTOR_BODY {
-        constexpr int32_t kChunk = 64;  // pairs per pass
         float magnitude[kChunk];
-        const bool fast = FastExponent(p);
-        const double pd = static_cast<double>(p);
-
+        alignas(16) float gain[kChunk];
         for (int32_t start = 0; start < lPairs; start += kChunk) {
             const int32_t count = lPairs - start < kChunk ? lPairs - start : kChunk;
             float* pair = pSpectrum + 2 * start;
@@ -81,24 +119,9 @@ void ApplySpectralGain(float* pSpectrum, int32_t lPairs, float fScale, float p)
                 const double re = pair[2 * k], im = pair[2 * k + 1];
                 magnitude[k] = static_cast<float>(std::sqrt(re * re + im * im)) * fScale;
             }
-
-            // Gains of the whole chunk, then the few magnitudes the fast form
-            // does not take, then the products.
-            alignas(16) float gain[kChunk];
+            const bool special = ChunkGains(magnitude, gain, count, p);
             int32_t k = 0;
-            V4i normal = {-1, -1, -1, -1};
-            for (; fast && k + 4 <= count; k += 4) {
-                V4i lanes;
-                StoreV4f(gain + k, FastGains(LoadV4f(magnitude + k), pd, pd - 1.0, lanes));
-                normal &= lanes;
-            }
-            const bool special = k < count || !AllLanes(normal);
-            for (int32_t i = 0; special && i < count; ++i) {
-                const float m = magnitude[i];
-                if (i >= k || !(m >= FLT_MIN && m <= FLT_MAX))
-                    gain[i] = SpectralGainReference(m, p);
-            }
-            for (k = 0; k + 4 <= count; k += 4) {
+            for (; k + 4 <= count; k += 4) {
                 const V4f g = LoadV4f(gain + k);
                 float* values = pair + 2 * k;
                 StoreV4f(values, LoadV4f(values) * InterleaveLow(g, g));
