@@ -26,7 +26,7 @@ inline bool FastExponent(float p)
 constexpr int32_t kChunk = 64;  // magnitudes per pass
 
 // Gains p·m^q, q = p − 1, of up to kChunk magnitudes, the fast form in groups
-// of four and eight, then the plain formula for the rest and for every
+// of four, then the plain formula for the rest and for every
 // magnitude the fast form does not take (zero, subnormal, infinite, NaN);
 // returns whether there was such a magnitude.
 //
@@ -35,7 +35,7 @@ constexpr int32_t kChunk = 64;  // magnitudes per pass
 // rounded to float it equals the rounded p·(m^p/m) or, right next to a
 // rounding boundary, is one ulp from it. With q = 0 it is exactly p.
 //
-// Three passes, each with a short chain per group of eight, so that groups
+// Three passes, each with a short chain per group of four, so that groups
 // overlap: the exponent and quotient of the logarithm, then the logarithm,
 // then the power.
 __attribute__((always_inline)) inline bool ChunkGains(const float* magnitudes, float* gains, int32_t count, float p)
@@ -44,42 +44,30 @@ __attribute__((always_inline)) inline bool ChunkGains(const float* magnitudes, f
     const double log2e = 1.4426950408889634;
     alignas(32) double exponent[kChunk], quotient[kChunk];
     const int32_t fastCount = FastExponent(p) ? count / 4 * 4 : 0;
-    const int32_t eights = fastCount / 8 * 8;
-    const V8i one = (V8i){} + 0x3f800000;
-    V8i normal = (V8i){} - 1;
-    for (int32_t k = 0; k < fastCount; k += 8) {
-        // The last group may hold four: its upper lanes repeat the lower ones.
-        V8f m;
-        if (k < eights) {
-            LoadV8f(m, magnitudes + k);
-        } else {
-            const V4f low = LoadV4f(magnitudes + k);
-            m = V8f{low[0], low[1], low[2], low[3], low[0], low[1], low[2], low[3]};
-        }
-        const V8i lanes = (m >= FLT_MIN) & (m <= FLT_MAX);
-        V8d e, s;
-        LogSplit((V8f)(((V8i)m & lanes) | (one & ~lanes)), e, s);
+    const V4i one = (V4i){} + 0x3f800000;
+    V4i normal = (V4i){} - 1;
+    for (int32_t k = 0; k < fastCount; k += 4) {
+        const V4f m = LoadV4f(magnitudes + k);
+        const V4i lanes = (m >= FLT_MIN) & (m <= FLT_MAX);
+        V4d e, s;
+        LogSplit((V4f)(((V4i)m & lanes) | (one & ~lanes)), e, s);
         std::memcpy(exponent + k, &e, sizeof(e));
         std::memcpy(quotient + k, &s, sizeof(s));
         normal &= lanes;
     }
-    for (int32_t k = 0; k < fastCount; k += 8) {
-        V8d e, s, lnf;
+    for (int32_t k = 0; k < fastCount; k += 4) {
+        V4d e, s, lnf;
         std::memcpy(&e, exponent + k, sizeof(e));
         std::memcpy(&s, quotient + k, sizeof(s));
         LnOfSplit(s, lnf);
         e = e * q + lnf * (q * log2e);  // q·log2 m
         std::memcpy(exponent + k, &e, sizeof(e));
     }
-    for (int32_t k = 0; k < fastCount; k += 8) {
-        V8d y, power;
+    for (int32_t k = 0; k < fastCount; k += 4) {
+        V4d y, power;
         std::memcpy(&y, exponent + k, sizeof(y));
         Exp2(y, power);
-        const V8f g = __builtin_convertvector(power * pd, V8f);
-        if (k < eights)
-            StoreV8f(gains + k, g);
-        else
-            StoreV4f(gains + k, V4f{g[0], g[1], g[2], g[3]});
+        StoreV4f(gains + k, __builtin_convertvector(power * pd, V4f));
     }
     const bool special = fastCount < count || !AllLanes(normal);
     for (int32_t i = 0; special && i < count; ++i) {
