@@ -59,17 +59,27 @@ private:
     {
         const float feedback = m_fFeedback;
         int j = 0;
-        for (; j + 4 <= count; j += 4) {
-            const V4f delayed = LoadV4f(line + j);
-            const V4f x = LoadV4f(io + j);
-            // NaN is kept, as in process.
-            const V4i flush = (Abs(delayed) < FLT_MIN) | (delayed > kStoreBound) | (delayed < -kStoreBound);
-            const V4f b = Select(flush, Splat(0.f), delayed);
-            StoreV4f(line + j, b * feedback + x);
-            StoreV4f(io + j, b - x);
-        }
+        for (; j + 8 <= count; j += 8)
+            RunLanes<V8f>(line + j, io + j, feedback);
+        for (; j + 4 <= count; j += 4)
+            RunLanes<V4f>(line + j, io + j, feedback);
         for (; j < count; ++j)
             io[j] = Step(line + j, io[j]);
+    }
+
+    // Four or eight steps of Run; NaN is kept, as in Step.
+    template <typename Lanes>
+    __attribute__((always_inline)) static inline void RunLanes(float* line, float* io, float feedback)
+    {
+        typedef decltype(Lanes{} < Lanes{}) Mask;
+        Lanes delayed, x;
+        LoadLanes(delayed, line);
+        LoadLanes(x, io);
+        const Lanes size = (Lanes)((Mask)delayed & 0x7fffffff);
+        const Mask flush = (size < FLT_MIN) | (delayed > kStoreBound) | (delayed < -kStoreBound);
+        const Lanes b = (Lanes)((Mask)delayed & ~flush);
+        StoreLanes(line, b * feedback + x);
+        StoreLanes(io, b - x);
     }
 
     // The step on one place of the line, without moving on.

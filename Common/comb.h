@@ -67,13 +67,10 @@ public:
         const float damp2 = m_fDamp2;
         ForRuns(n, [&](float* line, int k, int count) __attribute__((always_inline)) {
             int j = 0;
-            for (; j + 4 <= count; j += 4) {
-                const V4f delayed = LoadV4f(line + j);
-                const V4f a = Abs(delayed);
-                const V4f output = Select((a >= FLT_MIN) & (a <= FLT_MAX), delayed, Splat(0.f));
-                StoreV4f(sum + k + j, LoadV4f(sum + k + j) + output);
-                StoreV4f(damped + k + j, output * damp2);
-            }
+            for (; j + 8 <= count; j += 8)
+                ReadLanes<V8f>(line + j, sum + k + j, damped + k + j, damp2);
+            for (; j + 4 <= count; j += 4)
+                ReadLanes<V4f>(line + j, sum + k + j, damped + k + j, damp2);
             for (; j < count; ++j) {
                 const float output = GuardFloat(line[j]);
                 sum[k + j] += output;
@@ -98,20 +95,23 @@ public:
         }
         int k = 0;
         for (; k + 4 <= n; k += 4) {
+            // column[g][j]: sample k + j of the four combs of group g.
+            V4f column[kGroups][4];
             for (int g = 0; g < kGroups; ++g) {
                 float* const* rows = damped + 4 * g;
-                V4f s0 = LoadV4f(rows[0] + k), s1 = LoadV4f(rows[1] + k);
-                V4f s2 = LoadV4f(rows[2] + k), s3 = LoadV4f(rows[3] + k);
-                Transpose(s0, s1, s2, s3);
-                s0 = store[g] = NextStore(s0, store[g], damp1[g]);
-                s1 = store[g] = NextStore(s1, store[g], damp1[g]);
-                s2 = store[g] = NextStore(s2, store[g], damp1[g]);
-                s3 = store[g] = NextStore(s3, store[g], damp1[g]);
-                Transpose(s0, s1, s2, s3);
-                StoreV4f(rows[0] + k, s0);
-                StoreV4f(rows[1] + k, s1);
-                StoreV4f(rows[2] + k, s2);
-                StoreV4f(rows[3] + k, s3);
+                for (int j = 0; j < 4; ++j)
+                    column[g][j] = LoadV4f(rows[j] + k);
+                Transpose(column[g][0], column[g][1], column[g][2], column[g][3]);
+            }
+            // Step by step across the groups, so that their chains interleave.
+            for (int j = 0; j < 4; ++j)
+                for (int g = 0; g < kGroups; ++g)
+                    column[g][j] = store[g] = NextStore(column[g][j], store[g], damp1[g]);
+            for (int g = 0; g < kGroups; ++g) {
+                float* const* rows = damped + 4 * g;
+                Transpose(column[g][0], column[g][1], column[g][2], column[g][3]);
+                for (int j = 0; j < 4; ++j)
+                    StoreV4f(rows[j] + k, column[g][j]);
             }
         }
         for (; k < n; ++k)
@@ -132,8 +132,10 @@ public:
         const float feedback = m_fFeedback;
         ForRuns(n, [&](float* line, int k, int count) __attribute__((always_inline)) {
             int j = 0;
+            for (; j + 8 <= count; j += 8)
+                WriteLanes<V8f>(line + j, stores + k + j, input + k + j, feedback);
             for (; j + 4 <= count; j += 4)
-                StoreV4f(line + j, LoadV4f(stores + k + j) * feedback + LoadV4f(input + k + j));
+                WriteLanes<V4f>(line + j, stores + k + j, input + k + j, feedback);
             for (; j < count; ++j)
                 line[j] = stores[k + j] * feedback + input[k + j];
         });
@@ -144,6 +146,34 @@ public:
 
 private:
     static constexpr float kStoreBound = 1000.f;
+
+    // Four or eight steps of ReadBlock: the delayed samples flushed to 0 when
+    // zero, subnormal, infinite or NaN, added into sum, times 1 − damping into
+    // damped.
+    template <typename Lanes>
+    __attribute__((always_inline)) static inline void ReadLanes(const float* line, float* sum, float* damped,
+                                                                float damp2)
+    {
+        typedef decltype(Lanes{} < Lanes{}) Mask;
+        Lanes delayed, total;
+        LoadLanes(delayed, line);
+        LoadLanes(total, sum);
+        const Lanes size = (Lanes)((Mask)delayed & 0x7fffffff);
+        const Lanes output = (Lanes)((Mask)delayed & ((size >= FLT_MIN) & (size <= FLT_MAX)));
+        StoreLanes(sum, total + output);
+        StoreLanes(damped, output * damp2);
+    }
+
+    // Four or eight steps of WriteBlock.
+    template <typename Lanes>
+    __attribute__((always_inline)) static inline void WriteLanes(float* line, const float* stores, const float* input,
+                                                                 float feedback)
+    {
+        Lanes store, x;
+        LoadLanes(store, stores);
+        LoadLanes(x, input);
+        StoreLanes(line, store * feedback + x);
+    }
 
     // The lowpass step of four combs: damped output plus store·damping, with
     // the flush and the ±1000 bound in one test (NaN fails it).

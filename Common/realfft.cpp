@@ -75,26 +75,6 @@ void CRealFFT::Init(int32_t lLog2Size)
 
 namespace {
 
-inline void Load(V4f& v, const float* p)
-{
-    v = LoadV4f(p);
-}
-
-inline void Load(V8f& v, const float* p)
-{
-    LoadV8f(v, p);
-}
-
-inline void Store(float* p, const V4f& v)
-{
-    StoreV4f(p, v);
-}
-
-inline void Store(float* p, const V8f& v)
-{
-    StoreV8f(p, v);
-}
-
 // t = w·x, or conj(w)·x for the inverse, of four or eight lanes.
 template <bool kInverse, typename V>
 __attribute__((always_inline)) inline void Twiddle(const V& wr, const V& wi, const V& xr, const V& xi, V& tr, V& ti)
@@ -116,16 +96,16 @@ __attribute__((always_inline)) inline void RadixFourGroup(float* r, float* i, co
                                                           const float* w2r, const float* w2i, int32_t h)
 {
     V x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i, ar, ai, br, bi, tr, ti;
-    Load(x0r, r);
-    Load(x0i, i);
-    Load(x1r, r + h);
-    Load(x1i, i + h);
-    Load(x2r, r + 2 * h);
-    Load(x2i, i + 2 * h);
-    Load(x3r, r + 3 * h);
-    Load(x3i, i + 3 * h);
-    Load(ar, w1r);
-    Load(ai, w1i);
+    LoadLanes(x0r, r);
+    LoadLanes(x0i, i);
+    LoadLanes(x1r, r + h);
+    LoadLanes(x1i, i + h);
+    LoadLanes(x2r, r + 2 * h);
+    LoadLanes(x2i, i + 2 * h);
+    LoadLanes(x3r, r + 3 * h);
+    LoadLanes(x3i, i + 3 * h);
+    LoadLanes(ar, w1r);
+    LoadLanes(ai, w1i);
     // span 2h: (x0, x1) and (x2, x3) by w_h^j
     Twiddle<kInverse>(ar, ai, x1r, x1i, tr, ti);
     x1r = x0r - tr;
@@ -138,20 +118,20 @@ __attribute__((always_inline)) inline void RadixFourGroup(float* r, float* i, co
     x2r = x2r + tr;
     x2i = x2i + ti;
     // span 4h: (x0, x2) by w_2h^j, (x1, x3) by w_2h^(j+h)
-    Load(br, w2r);
-    Load(bi, w2i);
+    LoadLanes(br, w2r);
+    LoadLanes(bi, w2i);
     Twiddle<kInverse>(br, bi, x2r, x2i, tr, ti);
-    Store(r + 2 * h, x0r - tr);
-    Store(i + 2 * h, x0i - ti);
-    Store(r, x0r + tr);
-    Store(i, x0i + ti);
-    Load(br, w2r + h);
-    Load(bi, w2i + h);
+    StoreLanes(r + 2 * h, x0r - tr);
+    StoreLanes(i + 2 * h, x0i - ti);
+    StoreLanes(r, x0r + tr);
+    StoreLanes(i, x0i + ti);
+    LoadLanes(br, w2r + h);
+    LoadLanes(bi, w2i + h);
     Twiddle<kInverse>(br, bi, x3r, x3i, tr, ti);
-    Store(r + 3 * h, x1r - tr);
-    Store(i + 3 * h, x1i - ti);
-    Store(r + h, x1r + tr);
-    Store(i + h, x1i + ti);
+    StoreLanes(r + 3 * h, x1r - tr);
+    StoreLanes(i + 3 * h, x1i - ti);
+    StoreLanes(r + h, x1r + tr);
+    StoreLanes(i + h, x1i + ti);
 }
 
 }  // namespace

@@ -61,6 +61,27 @@ inline void StoreV8f(float* p, const V8f& v)
     std::memcpy(p, &v, sizeof(v));
 }
 
+// Either width, for code written once for four and eight lanes.
+inline void LoadLanes(V4f& v, const float* p)
+{
+    v = LoadV4f(p);
+}
+
+inline void LoadLanes(V8f& v, const float* p)
+{
+    LoadV8f(v, p);
+}
+
+inline void StoreLanes(float* p, const V4f& v)
+{
+    StoreV4f(p, v);
+}
+
+inline void StoreLanes(float* p, const V8f& v)
+{
+    StoreV8f(p, v);
+}
+
 inline V4f Reverse(V4f v)
 {
     return TW_SHUFFLE(v, v, 3, 2, 1, 0);
