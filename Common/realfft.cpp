@@ -136,78 +136,77 @@ __attribute__((always_inline)) inline void RadixFourGroup(float* r, float* i, co
 
 }  // namespace
 
-// The first two radix-2 passes one group b at a time: the form of FirstPasses
-// for transforms of fewer than 32 samples.
+// Spans 2 and 4 (twiddles 1 and ±i) of one group from its x0 to x3, real
+// and imaginary parts, into the values for places b to b + 3: of one group
+// (float) or of four groups side by side (V4f).
+template <bool kInverse, typename T>
+__attribute__((always_inline)) inline void FirstGroup(const T* xr, const T* xi, T* r, T* i)
+{
+    const T ar = xr[0] + xr[1], ai = xi[0] + xi[1];
+    const T br = xr[0] - xr[1], bi = xi[0] - xi[1];
+    const T cr = xr[2] + xr[3], ci = xi[2] + xi[3];
+    const T dr = xr[2] - xr[3], di = xi[2] - xi[3];
+    // d times +i (forward) or −i (inverse)
+    const T tr = kInverse ? di : -di;
+    const T ti = kInverse ? -dr : dr;
+    r[0] = ar + cr;
+    i[0] = ai + ci;
+    r[1] = br + tr;
+    i[1] = bi + ti;
+    r[2] = ar - cr;
+    i[2] = ai - ci;
+    r[3] = br - tr;
+    i[3] = bi - ti;
+}
+
+// The first two radix-2 passes one group b at a time, which takes the source
+// indexes rev(b) + {0, M/2, M/4, 3M/4}: the form of FirstPasses for
+// transforms of fewer than 32 samples.
 template <bool kInverse>
 void CRealFFT::FirstPassesOneByOne(const float* pSource)
 {
     const int32_t m = m_lHalf;
-    const int32_t half = m / 2, quarter = m / 4;
+    const int32_t offsets[4] = {0, m / 2, m / 4, m / 2 + m / 4};
     for (int32_t b = 0; b < m; b += 4) {
-        const float* x0 = pSource + 2 * m_pBitRev[b];
-        const float* x1 = x0 + 2 * half;
-        const float* x2 = x0 + 2 * quarter;
-        const float* x3 = x0 + 2 * (half + quarter);
-        const float ar = x0[0] + x1[0], ai = x0[1] + x1[1];
-        const float br = x0[0] - x1[0], bi = x0[1] - x1[1];
-        const float cr = x2[0] + x3[0], ci = x2[1] + x3[1];
-        const float dr = x2[0] - x3[0], di = x2[1] - x3[1];
-        // d times +i (forward) or −i (inverse)
-        const float tr = kInverse ? di : -di;
-        const float ti = kInverse ? -dr : dr;
-        m_pRe[b] = ar + cr;
-        m_pIm[b] = ai + ci;
-        m_pRe[b + 2] = ar - cr;
-        m_pIm[b + 2] = ai - ci;
-        m_pRe[b + 1] = br + tr;
-        m_pIm[b + 1] = bi + ti;
-        m_pRe[b + 3] = br - tr;
-        m_pIm[b + 3] = bi - ti;
+        float xr[4], xi[4];
+        for (int q = 0; q < 4; ++q) {
+            xr[q] = pSource[2 * (m_pBitRev[b] + offsets[q])];
+            xi[q] = pSource[2 * (m_pBitRev[b] + offsets[q]) + 1];
+        }
+        FirstGroup<kInverse>(xr, xi, m_pRe + b, m_pIm + b);
     }
 }
 
-// The first two radix-2 passes (spans 2 and 4, twiddles 1 and ±i). Group b
-// takes the source indexes rev(b) + {0, M/2, M/4, 3M/4}; the groups run in
-// the order of j = rev(b), four at a time in vector lanes, so that their
-// sources are read as runs, and the four results of each group are turned
-// from lanes into a run of four for its place b = rev(j).
+// The first two radix-2 passes, with the groups in the order of j = rev(b),
+// four at a time in vector lanes, so that their sources are read as runs;
+// the four results of each group are turned from lanes into a run of four
+// for its place b = rev(j).
 template <bool kInverse>
 __attribute__((always_inline)) inline void CRealFFT::FirstPasses(const float* pSource)
 {
     const int32_t m = m_lHalf;
-    const int32_t half = m / 2, quarter = m / 4;
-    float* __restrict re = m_pRe;
-    float* __restrict im = m_pIm;
+    const int32_t quarter = m / 4;
     if (quarter < 4) {
         FirstPassesOneByOne<kInverse>(pSource);
         return;
     }
+    const int32_t offsets[4] = {0, m / 2, quarter, m / 2 + quarter};
     for (int32_t j = 0; j < quarter; j += 4) {
-        // Real and imaginary parts of the four groups' x0 to x3.
         V4f xr[4], xi[4];
-        const int32_t offsets[4] = {0, half, quarter, half + quarter};
         for (int q = 0; q < 4; ++q) {
             const float* x = pSource + 2 * (j + offsets[q]);
             const V4f lo = LoadV4f(x), hi = LoadV4f(x + 4);
             xr[q] = EvenLanes(lo, hi);
             xi[q] = OddLanes(lo, hi);
         }
-        const V4f ar = xr[0] + xr[1], ai = xi[0] + xi[1];
-        const V4f br = xr[0] - xr[1], bi = xi[0] - xi[1];
-        const V4f cr = xr[2] + xr[3], ci = xi[2] + xi[3];
-        const V4f dr = xr[2] - xr[3], di = xi[2] - xi[3];
-        // d times +i (forward) or −i (inverse)
-        const V4f tr = kInverse ? di : -di;
-        const V4f ti = kInverse ? -dr : dr;
-        V4f r0 = ar + cr, r1 = br + tr, r2 = ar - cr, r3 = br - tr;
-        V4f i0 = ai + ci, i1 = bi + ti, i2 = ai - ci, i3 = bi - ti;
-        Transpose(r0, r1, r2, r3);
-        Transpose(i0, i1, i2, i3);
-        const V4f rows[2][4] = {{r0, r1, r2, r3}, {i0, i1, i2, i3}};
+        V4f r[4], i[4];
+        FirstGroup<kInverse>(xr, xi, r, i);
+        Transpose(r[0], r[1], r[2], r[3]);
+        Transpose(i[0], i[1], i[2], i[3]);
         for (int lane = 0; lane < 4; ++lane) {
             const int32_t b = m_pBitRev[j + lane];
-            StoreV4f(re + b, rows[0][lane]);
-            StoreV4f(im + b, rows[1][lane]);
+            StoreV4f(m_pRe + b, r[lane]);
+            StoreV4f(m_pIm + b, i[lane]);
         }
     }
 }
