@@ -270,6 +270,19 @@ __attribute__((always_inline)) inline void RunPipeline(const _FilterTaps* taps, 
     }
 }
 
+// RunPipeline with the number of vectors that the sections need, 1 to 5.
+template <int kVectors = 1, typename... Arguments>
+__attribute__((always_inline)) inline void RunPipelineFor(int vectors, const Arguments&... arguments)
+{
+    if constexpr (kVectors < (CToneRemove::kMaxSections + 3) / 4) {
+        if (vectors > kVectors) {
+            RunPipelineFor<kVectors + 1>(vectors, arguments...);
+            return;
+        }
+    }
+    RunPipeline<kVectors>(arguments...);
+}
+
 }  // namespace
 
 bool CToneRemove::ProcessBlock(float** in, float** out, uint32_t samples, bool add)
@@ -294,23 +307,7 @@ bool CToneRemove::ProcessBlock(float** in, float** out, uint32_t samples, bool a
     const int32_t n = static_cast<int32_t>(samples);
     const int32_t count = m_lSectionCount;
     RunVectorPath([&]() TW_VECTOR_BODY {
-        switch ((count + 3) / 4) {
-        case 1:
-            RunPipeline<1>(m_Taps, histories, sources, targets, n, count, add);
-            break;
-        case 2:
-            RunPipeline<2>(m_Taps, histories, sources, targets, n, count, add);
-            break;
-        case 3:
-            RunPipeline<3>(m_Taps, histories, sources, targets, n, count, add);
-            break;
-        case 4:
-            RunPipeline<4>(m_Taps, histories, sources, targets, n, count, add);
-            break;
-        default:
-            RunPipeline<5>(m_Taps, histories, sources, targets, n, count, add);
-            break;
-        }
+        RunPipelineFor((count + 3) / 4, m_Taps, histories, sources, targets, n, count, add);
     });
     return true;
 }
