@@ -262,8 +262,8 @@ bool CCompander::ProcessBlock(float** in, float** out, uint32_t samples, bool ad
     return true;
 }
 
-// The followers of kCount channels over one chunk: the delayed input and the
-// level of each sample into the work arrays. The state and coefficients are
+// The followers of kCount channels over one chunk: the delayed input, then
+// the level of each sample, into the work arrays. The state and coefficients are
 // kept in locals over the chunk, where the stores into the work arrays and
 // the delay lines cannot reach them.
 template <int32_t kCount>
@@ -285,14 +285,16 @@ void CCompander::Follow(float** in, const int32_t* channels, uint32_t start, uin
         envelope[i] = m_fEnvelope[ch];
         smoothed[i] = m_fLevel[ch];
     }
+    // Look-ahead: the gain found now is applied to the delayed input.
+    for (int32_t i = 0; i < kCount; ++i) {
+        for (uint32_t s = 0; s < count; ++s) {
+            line[i]->PutSample(source[i][s]);
+            delayed[i][s] = line[i]->GetLastSample();
+        }
+    }
     for (uint32_t s = 0; s < count; ++s) {
         for (int32_t i = 0; i < kCount; ++i) {
-            const float x = source[i][s];
-            const float r = std::fabs(x);
-
-            // Look-ahead: the gain found now is applied to the delayed input.
-            line[i]->PutSample(x);
-            delayed[i][s] = line[i]->GetLastSample();
+            const float r = std::fabs(source[i][s]);
 
             // Peak follower (attack while rising, release otherwise, a NaN
             // input included), then smoothing.
