@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "fourcc.h"
 #include "regionlock.h"
@@ -108,24 +109,36 @@ void CBiQuadFilter::GetParameterDisplay(int32_t index, char* out)
 bool CBiQuadFilter::ProcessBlock(float** in, float** out, uint32_t samples, bool add)
 {
     CRegionLock lock(m_Region);
-    for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch) {
-        const float* source = in[ch];
-        float* target = out[ch];
-        if (source == nullptr || target == nullptr)
-            continue;
-        // Local copies: the output stores cannot alias them, so the section
-        // stays in registers.
-        _FilterTaps taps = m_Taps;
-        _FilterState state = m_State[ch];
-        // Each sample is read before it is written, so in == out is allowed.
-        if (add)
-            for (uint32_t i = 0; i < samples; ++i)
-                target[i] += Filter(&taps, &state, source[i]);
-        else
-            for (uint32_t i = 0; i < samples; ++i)
-                target[i] = Filter(&taps, &state, source[i]);
-        m_State[ch] = state;
-    }
+    // The channels that run, side by side: their recursions are independent,
+    // so the processor overlaps them. Local copies of taps and histories: the
+    // output stores cannot alias them, so the sections stay in registers.
+    int32_t channels[MAX_CHANNELS];
+    int32_t running = 0;
+    for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch)
+        if (in[ch] != nullptr && out[ch] != nullptr)
+            channels[running++] = ch;
+    if (running == 0)
+        return true;
+    _FilterTaps taps = m_Taps;
+    _FilterState state[MAX_CHANNELS] = {m_State[channels[0]], m_State[channels[running > 1 ? 1 : 0]]};
+    // Each sample is read before it is written, so in == out is allowed.
+    auto run = [&](auto count, auto adding) {
+        for (uint32_t i = 0; i < samples; ++i) {
+            for (int32_t c = 0; c < decltype(count)::value; ++c) {
+                const float y = Filter(&taps, &state[c], in[channels[c]][i]);
+                float& target = out[channels[c]][i];
+                target = decltype(adding)::value ? target + y : y;
+            }
+        }
+    };
+    using One = std::integral_constant<int32_t, 1>;
+    using Two = std::integral_constant<int32_t, 2>;
+    if (running == 2)
+        add ? run(Two(), std::true_type()) : run(Two(), std::false_type());
+    else
+        add ? run(One(), std::true_type()) : run(One(), std::false_type());
+    for (int32_t c = 0; c < running; ++c)
+        m_State[channels[c]] = state[c];
     return true;
 }
 

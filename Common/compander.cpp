@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "decibels.h"
 #include "fourcc.h"
 #include "numguard.h"
 #include "regionlock.h"
 #include "textformat.h"
+#include "vectorfloat.h"
+#include "vectorpath.h"
 
 namespace {
 
@@ -162,24 +165,62 @@ void CCompander::GetParameterDisplay(int32_t index, char* out)
     }
 }
 
-// Steps 1 to 5: level in dB, pre-gain, compression above Tc or expansion
-// below Te, make-up and post-gain, back to linear.
+// Steps 2 to 4 of the curve, with the compander's values in local copies
+// (so a loop over a block keeps them in registers): pre-gain, compression
+// above Tc or expansion below Te, make-up and post-gain.
+struct CCompander::CCurve {
+    float preGain, compressThreshold, expandThreshold, postGain, compressSlope, expandFactor;
+
+    explicit CCurve(const CCompander& c)
+        : preGain(c.m_fPreGain),
+          compressThreshold(c.m_fCompressThreshold),
+          expandThreshold(c.m_fExpandThreshold),
+          postGain(c.m_fPostGain),
+          compressSlope(c.m_fCompressSlope),
+          expandFactor(c.m_fExpandFactor)
+    {
+    }
+
+    // The output level in dB for a level in dB, of one float or of four
+    // lanes (V4f): both ranges are worked out and one chosen per lane.
+    template <typename Value>
+    Value OutputDb(Value db) const
+    {
+        const Value x = db + preGain;
+        const Value compressed = x * compressSlope + (1.f - compressSlope) * compressThreshold;
+        const Value expanded = x * expandFactor + expandThreshold - expandThreshold * expandFactor;
+        const Value y = x > compressThreshold ? compressed : x < expandThreshold ? expanded : x;
+        const float makeUp = compressThreshold * (1.f - compressSlope) * -kMakeUpShare;
+        return y + makeUp + postGain;
+    }
+};
+
+// Steps 1 to 5: level in dB, the curve, back to linear.
 float CCompander::Transform(float level)
 {
-    const float db = std::fabs(static_cast<double>(level)) > 0.00001
-                         ? static_cast<float>(20.0 * std::log10(static_cast<double>(level)))
-                         : -100.f;
-    const float x = db + m_fPreGain;
-    float y;
-    if (x > m_fCompressThreshold)
-        y = x * m_fCompressSlope + (1.f - m_fCompressSlope) * m_fCompressThreshold;
-    else if (x < m_fExpandThreshold)
-        y = x * m_fExpandFactor + m_fExpandThreshold - m_fExpandThreshold * m_fExpandFactor;
-    else
-        y = x;
-    const float makeUp = m_fCompressThreshold * (1.f - m_fCompressSlope) * -kMakeUpShare;
-    const float o = y + makeUp + m_fPostGain;
-    return static_cast<float>(std::pow(10.0, static_cast<double>(o / 20.f)));
+    const float db = std::fabs(static_cast<double>(level)) > 0.00001 ? LevelDecibelsReference(level) : -100.f;
+    return PowerOfTenReference(CCurve(*this).OutputDb(db) / 20.f);
+}
+
+// The curve's gains Transform(L)/L for a run of levels at or above the floor
+// (so step 1 always takes the logarithm), a block at a time: the same floats
+// as Transform, with the two library functions in their block forms.
+void CCompander::CurveGains(const float* levels, float* gains, int32_t count) const
+{
+    LevelsToDecibels(levels, gains, count);
+    // The curve and the count by value: stores into gains cannot change them.
+    RunVectorPath([gains, count, curve = CCurve(*this)]() TW_VECTOR_BODY {
+        int32_t k = 0;
+        for (; k + 4 <= count; k += 4)
+            StoreV4f(gains + k, curve.OutputDb(LoadV4f(gains + k)) / 20.f);
+        for (; k < count; ++k)
+            gains[k] = curve.OutputDb(gains[k]) / 20.f;
+    });
+    PowersOfTen(gains, gains, count);
+    RunVectorPath([gains, levels, count]() TW_VECTOR_BODY {
+        for (int32_t k = 0; k < count; ++k)
+            gains[k] = gains[k] / levels[k];
+    });
 }
 
 bool CCompander::ProcessBlock(float** in, float** out, uint32_t samples, bool add)
@@ -190,37 +231,91 @@ bool CCompander::ProcessBlock(float** in, float** out, uint32_t samples, bool ad
     for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch)
         m_fEnvelope[ch] = GuardFloat(m_fEnvelope[ch]);
 
-    for (uint32_t s = 0; s < samples; ++s) {
-        for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch) {
-            if (in[ch] == nullptr || out[ch] == nullptr)
-                continue;
-            const float x = in[ch][s];
-            const float r = std::fabs(x);
+    // The channels that run, side by side in the follower loop: their
+    // recursions are independent, so the processor overlaps them.
+    int32_t channels[MAX_CHANNELS];
+    int32_t running = 0;
+    for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch)
+        if (in[ch] != nullptr && out[ch] != nullptr)
+            channels[running++] = ch;
 
-            // Look-ahead: the gain found now is applied to the delayed input.
-            m_Delay[ch].PutSample(x);
-            const float delayed = m_Delay[ch].GetLastSample();
-
-            // Peak follower, then smoothing.
-            const float e = m_fEnvelope[ch];
-            const float follow = r >= e ? e + (r - e) * m_fAttack : e + (r - e) * m_fRelease;
-            float level = follow * m_fSmoothNew + m_fSmoothOld * m_fLevel[ch];
-            if (!std::isfinite(level))
-                level = 0.f;
-            m_fLevel[ch] = level;
-
-            // Floor at −60 dB; above 20 the level rises at 0.9 only.
-            if (static_cast<double>(level) < kLevelFloor)
-                level = static_cast<float>(kLevelFloor);
-            if (level > kSoftLimitLevel)
-                level = (level - kSoftLimitLevel) * 0.9f + kSoftLimitLevel;
-
-            const float y = (Transform(level) / level) * delayed;
-            m_fEnvelope[ch] = level;
-            out[ch][s] = add ? out[ch][s] + y : y;
+    // A chunk at a time: the followers sample by sample, then the curve over
+    // the chunk's levels, then the gains applied.
+    for (uint32_t start = 0; start < samples; start += kChunk) {
+        const uint32_t count = samples - start < kChunk ? samples - start : kChunk;
+        if (running == 2)
+            Follow<2>(in, channels, start, count);
+        else if (running == 1)
+            Follow<1>(in, channels, start, count);
+        for (int32_t i = 0; i < running; ++i) {
+            const int32_t ch = channels[i];
+            float* gain = m_fWork[ch][kGain];
+            const float* delayed = m_fWork[ch][kDelayed];
+            CurveGains(m_fWork[ch][kLevel], gain, static_cast<int32_t>(count));
+            float* target = out[ch] + start;
+            for (uint32_t s = 0; s < count; ++s) {
+                const float y = gain[s] * delayed[s];
+                target[s] = add ? target[s] + y : y;
+            }
         }
     }
     return true;
+}
+
+// The followers of kCount channels over one chunk: the delayed input, then
+// the level of each sample, into the work arrays. The state and coefficients are
+// kept in locals over the chunk, where the stores into the work arrays and
+// the delay lines cannot reach them.
+template <int32_t kCount>
+void CCompander::Follow(float** in, const int32_t* channels, uint32_t start, uint32_t count)
+{
+    const float attack = m_fAttack, release = m_fRelease;
+    const float smoothNew = m_fSmoothNew, smoothOld = m_fSmoothOld;
+    const float* source[kCount];
+    float* level[kCount];
+    float* delayed[kCount];
+    CDelayUnit* line[kCount];
+    float envelope[kCount], smoothed[kCount];
+    for (int32_t i = 0; i < kCount; ++i) {
+        const int32_t ch = channels[i];
+        source[i] = in[ch] + start;
+        level[i] = m_fWork[ch][kLevel];
+        delayed[i] = m_fWork[ch][kDelayed];
+        line[i] = &m_Delay[ch];
+        envelope[i] = m_fEnvelope[ch];
+        smoothed[i] = m_fLevel[ch];
+    }
+    // Look-ahead: the gain found now is applied to the delayed input.
+    for (int32_t i = 0; i < kCount; ++i) {
+        for (uint32_t s = 0; s < count; ++s) {
+            line[i]->PutSample(source[i][s]);
+            delayed[i][s] = line[i]->GetLastSample();
+        }
+    }
+    for (uint32_t s = 0; s < count; ++s) {
+        for (int32_t i = 0; i < kCount; ++i) {
+            const float r = std::fabs(source[i][s]);
+
+            // Peak follower (attack while rising, release otherwise, a NaN
+            // input included), then smoothing.
+            const float e = envelope[i];
+            const float step = r >= e ? attack : release;
+            const float follow = e + (r - e) * step;
+            float l = follow * smoothNew + smoothOld * smoothed[i];
+            l = std::isfinite(l) ? l : 0.f;
+            smoothed[i] = l;
+
+            // Floor at −60 dB; above 20 the level rises at 0.9 only.
+            l = static_cast<double>(l) < kLevelFloor ? static_cast<float>(kLevelFloor) : l;
+            l = l > kSoftLimitLevel ? (l - kSoftLimitLevel) * 0.9f + kSoftLimitLevel : l;
+            level[i][s] = l;
+            envelope[i] = l;
+        }
+    }
+    for (int32_t i = 0; i < kCount; ++i) {
+        m_fEnvelope[channels[i]] = envelope[i];
+        m_fLevel[channels[i]] = smoothed[i];
+    }
 }
 
 int32_t CCompander::Reset()

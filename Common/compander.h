@@ -19,6 +19,11 @@
 // Processing may be in place; a channel whose input or output is null is
 // skipped. Rate changes take effect at the next ActivatePreset.
 //
+// Processing runs in chunks of 128 samples: the followers sample by sample,
+// then the curve over the chunk's levels with block forms of log10 and pow
+// that give the library's own floats (decibels.h), so the samples are those
+// of the curve taken sample by sample with Transform.
+//
 // Threads: ActivatePreset, ProcessBlock, Reset, StartProcess and StopProcess
 // hold the filter's region. StartProcess and ActivatePreset (a change of the
 // look-ahead) allocate; ProcessBlock and Reset never do.
@@ -70,4 +75,16 @@ public:
     float m_fEnvelope[MAX_CHANNELS];
     float m_fLevel[MAX_CHANNELS];
     CDelayUnit m_Delay[MAX_CHANNELS];
+
+private:
+    struct CCurve;
+    enum : uint32_t { kChunk = 128 };  // samples per pass of the followers and the curve
+    enum { kLevel, kDelayed, kGain, kWorkArrays };
+
+    template <int32_t kCount>
+    void Follow(float** in, const int32_t* channels, uint32_t start, uint32_t count);
+    void CurveGains(const float* levels, float* gains, int32_t count) const;
+
+    // Per channel: the levels, the delayed input and the gains of one chunk.
+    float m_fWork[MAX_CHANNELS][kWorkArrays][kChunk];
 };

@@ -90,17 +90,6 @@ void CDelayUnit::Clear()
     m_dwWritePos = 0;
 }
 
-void CDelayUnit::PutSample(float sample)
-{
-    if (m_pLine == nullptr)
-        return;
-    m_pLine[m_dwWritePos] = sample;
-    if (m_dwWritePos == 0)
-        m_pLine[m_dwLength] = sample;  // the guard mirrors element 0
-    if (++m_dwWritePos >= m_dwLength)
-        m_dwWritePos = 0;
-}
-
 float CDelayUnit::GetSample(float delay) const
 {
     if (m_pLine == nullptr)
@@ -124,11 +113,4 @@ float CDelayUnit::GetSample(float delay) const
     const uint32_t w = m_dwWritePos;
     const uint32_t k = w >= i ? w - i : w + (m_dwLength - i);
     return (m_pLine[k] - m_pLine[k + 1]) * f + m_pLine[k + 1];
-}
-
-float CDelayUnit::GetLastSample() const
-{
-    if (m_pLine == nullptr)
-        return 0.f;
-    return m_pLine[m_dwWritePos + 1];
 }

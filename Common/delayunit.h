@@ -46,9 +46,19 @@ public:
     // Zeroes the storage and restarts the write index at 0.
     void Clear();
 
-    void PutSample(float sample);
+    // Inline: a filter calls these once per sample.
+    void PutSample(float sample)
+    {
+        if (m_pLine == nullptr)
+            return;
+        m_pLine[m_dwWritePos] = sample;
+        if (m_dwWritePos == 0)
+            m_pLine[m_dwLength] = sample;  // the guard mirrors element 0
+        if (++m_dwWritePos >= m_dwLength)
+            m_dwWritePos = 0;
+    }
     float GetSample(float delay) const;
-    float GetLastSample() const;
+    float GetLastSample() const { return m_pLine == nullptr ? 0.f : m_pLine[m_dwWritePos + 1]; }
 
     float* m_pLine;         // L + 1 samples, null while not processing
     uint32_t m_dwLength;    // L

@@ -103,31 +103,55 @@ void CNoiseGate::GetParameterDisplay(int32_t index, char* out)
 bool CNoiseGate::ProcessBlock(float** in, float** out, uint32_t samples, bool add)
 {
     CRegionLock lock(m_Region);
-    for (uint32_t s = 0; s < samples; ++s) {
-        // Trigger and apply the gain from before this sample's update.
-        for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch) {
-            if (in[ch] == nullptr || out[ch] == nullptr)
-                continue;
-            const float x = in[ch][s];
-            if (x >= m_fThreshold || x <= m_fNegThreshold)
-                m_lGateState = kOpening;
-            const float y = x * m_fGain;
-            out[ch][s] = add ? out[ch][s] + y : y;
+    int32_t channels[MAX_CHANNELS];
+    int32_t running = 0;
+    for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch)
+        if (in[ch] != nullptr && out[ch] != nullptr)
+            channels[running++] = ch;
+
+    // A chunk at a time: which samples trigger, then the gain sample by
+    // sample, then the gated samples. Choices are made by selection, not by
+    // branches: on noise near the threshold the triggers follow no pattern.
+    constexpr uint32_t kChunk = 128;
+    int32_t trigger[kChunk];
+    float gain[kChunk];
+    const float threshold = m_fThreshold, negThreshold = m_fNegThreshold;
+    const float attack = m_fAttackStep, release = m_fReleaseStep;
+    for (uint32_t start = 0; start < samples; start += kChunk) {
+        const uint32_t count = samples - start < kChunk ? samples - start : kChunk;
+        for (uint32_t s = 0; s < count; ++s)
+            trigger[s] = 0;
+        for (int32_t c = 0; c < running; ++c) {
+            const float* x = in[channels[c]] + start;
+            for (uint32_t s = 0; s < count; ++s)
+                trigger[s] |= (x[s] >= threshold) | (x[s] <= negThreshold);  // NaN never triggers
         }
 
-        // One ramp for both channels.
-        if (m_lGateState == kOpening) {
-            m_fGain += m_fAttackStep;
-            if (m_fGain >= 1.f) {
-                m_fGain = 1.f;
-                m_lGateState = kReleasing;
-            }
-        } else if (m_lGateState == kReleasing) {
-            m_fGain -= m_fReleaseStep;
-            if (m_fGain <= 0.f) {
-                m_fGain = 0.f;
-                m_lGateState = kClosed;
-            }
+        // The gain each sample leaves with is the one from before its update;
+        // then one ramp for both channels.
+        float g = m_fGain;
+        int32_t state = m_lGateState;
+        for (uint32_t s = 0; s < count; ++s) {
+            state = trigger[s] ? static_cast<int32_t>(kOpening) : state;
+            gain[s] = g;
+            const float up = g + attack, down = g - release;
+            const bool opened = state == kOpening && up >= 1.f;
+            const bool closed = state == kReleasing && down <= 0.f;
+            g = state == kOpening ? (opened ? 1.f : up) : state == kReleasing ? (closed ? 0.f : down) : g;
+            state = opened ? static_cast<int32_t>(kReleasing) : closed ? static_cast<int32_t>(kClosed) : state;
+        }
+        m_fGain = g;
+        m_lGateState = state;
+
+        for (int32_t c = 0; c < running; ++c) {
+            const float* x = in[channels[c]] + start;
+            float* y = out[channels[c]] + start;
+            if (add)
+                for (uint32_t s = 0; s < count; ++s)
+                    y[s] += x[s] * gain[s];
+            else
+                for (uint32_t s = 0; s < count; ++s)
+                    y[s] = x[s] * gain[s];
         }
     }
     return true;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "vectorfloat.h"
+#include "vectorpath.h"
 
 CRealFFT::CRealFFT()
     : m_lSize(0),
@@ -74,9 +75,9 @@ void CRealFFT::Init(int32_t lLog2Size)
 
 namespace {
 
-// t = w·x, or conj(w)·x for the inverse.
-template <bool kInverse>
-inline void Twiddle(V4f wr, V4f wi, V4f xr, V4f xi, V4f& tr, V4f& ti)
+// t = w·x, or conj(w)·x for the inverse, of four or eight lanes.
+template <bool kInverse, typename V>
+__attribute__((always_inline)) inline void Twiddle(const V& wr, const V& wi, const V& xr, const V& xi, V& tr, V& ti)
 {
     if (kInverse) {
         tr = wr * xr + wi * xi;
@@ -87,47 +88,136 @@ inline void Twiddle(V4f wr, V4f wi, V4f xr, V4f xi, V4f& tr, V4f& ti)
     }
 }
 
+// Spans 2h and 4h of the butterflies j to j + lanes − 1 of one block of 4h
+// values at r and i: (x0, x1) and (x2, x3) by w_h^j, then (x0, x2) by
+// w_2h^j and (x1, x3) by w_2h^(j+h).
+template <bool kInverse, typename V>
+__attribute__((always_inline)) inline void RadixFourGroup(float* r, float* i, const float* w1r, const float* w1i,
+                                                          const float* w2r, const float* w2i, int32_t h)
+{
+    V x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i, ar, ai, br, bi, tr, ti;
+    LoadLanes(x0r, r);
+    LoadLanes(x0i, i);
+    LoadLanes(x1r, r + h);
+    LoadLanes(x1i, i + h);
+    LoadLanes(x2r, r + 2 * h);
+    LoadLanes(x2i, i + 2 * h);
+    LoadLanes(x3r, r + 3 * h);
+    LoadLanes(x3i, i + 3 * h);
+    LoadLanes(ar, w1r);
+    LoadLanes(ai, w1i);
+    // span 2h: (x0, x1) and (x2, x3) by w_h^j
+    Twiddle<kInverse>(ar, ai, x1r, x1i, tr, ti);
+    x1r = x0r - tr;
+    x1i = x0i - ti;
+    x0r = x0r + tr;
+    x0i = x0i + ti;
+    Twiddle<kInverse>(ar, ai, x3r, x3i, tr, ti);
+    x3r = x2r - tr;
+    x3i = x2i - ti;
+    x2r = x2r + tr;
+    x2i = x2i + ti;
+    // span 4h: (x0, x2) by w_2h^j, (x1, x3) by w_2h^(j+h)
+    LoadLanes(br, w2r);
+    LoadLanes(bi, w2i);
+    Twiddle<kInverse>(br, bi, x2r, x2i, tr, ti);
+    StoreLanes(r + 2 * h, x0r - tr);
+    StoreLanes(i + 2 * h, x0i - ti);
+    StoreLanes(r, x0r + tr);
+    StoreLanes(i, x0i + ti);
+    LoadLanes(br, w2r + h);
+    LoadLanes(bi, w2i + h);
+    Twiddle<kInverse>(br, bi, x3r, x3i, tr, ti);
+    StoreLanes(r + 3 * h, x1r - tr);
+    StoreLanes(i + 3 * h, x1i - ti);
+    StoreLanes(r + h, x1r + tr);
+    StoreLanes(i + h, x1i + ti);
+}
+
 }  // namespace
 
-// The first two radix-2 passes (spans 2 and 4, twiddles 1 and ±i) on values
-// gathered in bit-reversed order from the interleaved source: group b takes
-// source indexes rev(b) + {0, M/2, M/4, 3M/4}.
+// Spans 2 and 4 (twiddles 1 and ±i) of one group from its x0 to x3, real
+// and imaginary parts, into the values for places b to b + 3: of one group
+// (float) or of four groups side by side (V4f).
+template <bool kInverse, typename T>
+__attribute__((always_inline)) inline void FirstGroup(const T* xr, const T* xi, T* r, T* i)
+{
+    const T ar = xr[0] + xr[1], ai = xi[0] + xi[1];
+    const T br = xr[0] - xr[1], bi = xi[0] - xi[1];
+    const T cr = xr[2] + xr[3], ci = xi[2] + xi[3];
+    const T dr = xr[2] - xr[3], di = xi[2] - xi[3];
+    // d times +i (forward) or −i (inverse)
+    const T tr = kInverse ? di : -di;
+    const T ti = kInverse ? -dr : dr;
+    r[0] = ar + cr;
+    i[0] = ai + ci;
+    r[1] = br + tr;
+    i[1] = bi + ti;
+    r[2] = ar - cr;
+    i[2] = ai - ci;
+    r[3] = br - tr;
+    i[3] = bi - ti;
+}
+
+// The first two radix-2 passes one group b at a time, which takes the source
+// indexes rev(b) + {0, M/2, M/4, 3M/4}: the form of FirstPasses for
+// transforms of fewer than 32 samples.
 template <bool kInverse>
-void CRealFFT::FirstPasses(const float* pSource)
+void CRealFFT::FirstPassesOneByOne(const float* pSource)
 {
     const int32_t m = m_lHalf;
-    const int32_t half = m / 2, quarter = m / 4;
-    float* __restrict re = m_pRe;
-    float* __restrict im = m_pIm;
+    const int32_t offsets[4] = {0, m / 2, m / 4, m / 2 + m / 4};
     for (int32_t b = 0; b < m; b += 4) {
-        const float* x0 = pSource + 2 * m_pBitRev[b];
-        const float* x1 = x0 + 2 * half;
-        const float* x2 = x0 + 2 * quarter;
-        const float* x3 = x0 + 2 * (half + quarter);
-        const float ar = x0[0] + x1[0], ai = x0[1] + x1[1];
-        const float br = x0[0] - x1[0], bi = x0[1] - x1[1];
-        const float cr = x2[0] + x3[0], ci = x2[1] + x3[1];
-        const float dr = x2[0] - x3[0], di = x2[1] - x3[1];
-        // d times +i (forward) or −i (inverse)
-        const float tr = kInverse ? di : -di;
-        const float ti = kInverse ? -dr : dr;
-        re[b] = ar + cr;
-        im[b] = ai + ci;
-        re[b + 2] = ar - cr;
-        im[b + 2] = ai - ci;
-        re[b + 1] = br + tr;
-        im[b + 1] = bi + ti;
-        re[b + 3] = br - tr;
-        im[b + 3] = bi - ti;
+        float xr[4], xi[4];
+        for (int q = 0; q < 4; ++q) {
+            xr[q] = pSource[2 * (m_pBitRev[b] + offsets[q])];
+            xi[q] = pSource[2 * (m_pBitRev[b] + offsets[q]) + 1];
+        }
+        FirstGroup<kInverse>(xr, xi, m_pRe + b, m_pIm + b);
+    }
+}
+
+// The first two radix-2 passes, with the groups in the order of j = rev(b),
+// four at a time in vector lanes, so that their sources are read as runs;
+// the four results of each group are turned from lanes into a run of four
+// for its place b = rev(j).
+template <bool kInverse>
+__attribute__((always_inline)) inline void CRealFFT::FirstPasses(const float* pSource)
+{
+    const int32_t m = m_lHalf;
+    const int32_t quarter = m / 4;
+    if (quarter < 4) {
+        FirstPassesOneByOne<kInverse>(pSource);
+        return;
+    }
+    const int32_t offsets[4] = {0, m / 2, quarter, m / 2 + quarter};
+    for (int32_t j = 0; j < quarter; j += 4) {
+        V4f xr[4], xi[4];
+        for (int q = 0; q < 4; ++q) {
+            const float* x = pSource + 2 * (j + offsets[q]);
+            const V4f lo = LoadV4f(x), hi = LoadV4f(x + 4);
+            xr[q] = EvenLanes(lo, hi);
+            xi[q] = OddLanes(lo, hi);
+        }
+        V4f r[4], i[4];
+        FirstGroup<kInverse>(xr, xi, r, i);
+        Transpose(r[0], r[1], r[2], r[3]);
+        Transpose(i[0], i[1], i[2], i[3]);
+        for (int lane = 0; lane < 4; ++lane) {
+            const int32_t b = m_pBitRev[j + lane];
+            StoreV4f(m_pRe + b, r[lane]);
+            StoreV4f(m_pIm + b, i[lane]);
+        }
     }
 }
 
 // The remaining radix-2 passes of the decimation in time, from span 8 on,
 // two at a time (spans 2h and 4h in one sweep over the data, the same
-// arithmetic as two sweeps), four butterflies per vector. The forward
-// transform turns by e^(+iπ·j/h), the inverse by its conjugate.
+// arithmetic as two sweeps), eight butterflies per vector (four while h is
+// 4). The forward transform turns by e^(+iπ·j/h), the inverse by its
+// conjugate.
 template <bool kInverse>
-void CRealFFT::Butterflies()
+__attribute__((always_inline)) inline void CRealFFT::Butterflies()
 {
     const int32_t m = m_lHalf;
     float* __restrict re = m_pRe;
@@ -139,38 +229,11 @@ void CRealFFT::Butterflies()
         const float* w2r = m_pTwRe + 2 * h;  // w_2h^j and w_2h^(j+h)
         const float* w2i = m_pTwIm + 2 * h;
         for (int32_t b = 0; b < m; b += 4 * h) {
-            for (int32_t j = 0; j < h; j += 4) {
-                float* r = re + b + j;
-                float* i = im + b + j;
-                V4f x0r = LoadV4f(r), x0i = LoadV4f(i);
-                V4f x1r = LoadV4f(r + h), x1i = LoadV4f(i + h);
-                V4f x2r = LoadV4f(r + 2 * h), x2i = LoadV4f(i + 2 * h);
-                V4f x3r = LoadV4f(r + 3 * h), x3i = LoadV4f(i + 3 * h);
-                const V4f ar = LoadV4f(w1r + j), ai = LoadV4f(w1i + j);
-                V4f tr, ti;
-                // span 2h: (x0, x1) and (x2, x3) by w_h^j
-                Twiddle<kInverse>(ar, ai, x1r, x1i, tr, ti);
-                x1r = x0r - tr;
-                x1i = x0i - ti;
-                x0r = x0r + tr;
-                x0i = x0i + ti;
-                Twiddle<kInverse>(ar, ai, x3r, x3i, tr, ti);
-                x3r = x2r - tr;
-                x3i = x2i - ti;
-                x2r = x2r + tr;
-                x2i = x2i + ti;
-                // span 4h: (x0, x2) by w_2h^j, (x1, x3) by w_2h^(j+h)
-                Twiddle<kInverse>(LoadV4f(w2r + j), LoadV4f(w2i + j), x2r, x2i, tr, ti);
-                StoreV4f(r + 2 * h, x0r - tr);
-                StoreV4f(i + 2 * h, x0i - ti);
-                StoreV4f(r, x0r + tr);
-                StoreV4f(i, x0i + ti);
-                Twiddle<kInverse>(LoadV4f(w2r + h + j), LoadV4f(w2i + h + j), x3r, x3i, tr, ti);
-                StoreV4f(r + 3 * h, x1r - tr);
-                StoreV4f(i + 3 * h, x1i - ti);
-                StoreV4f(r + h, x1r + tr);
-                StoreV4f(i + h, x1i + ti);
-            }
+            int32_t j = 0;
+            for (; j + 8 <= h; j += 8)
+                RadixFourGroup<kInverse, V8f>(re + b + j, im + b + j, w1r + j, w1i + j, w2r + j, w2i + j, h);
+            for (; j < h; j += 4)
+                RadixFourGroup<kInverse, V4f>(re + b + j, im + b + j, w1r + j, w1i + j, w2r + j, w2i + j, h);
         }
     }
     if (2 * h <= m) {
@@ -195,106 +258,110 @@ void CRealFFT::Butterflies()
 
 void CRealFFT::Forward(float* pData)
 {
-    const int32_t m = m_lHalf;
-    if (m == 0)
-        return;
-    FirstPasses<false>(pData);
-    Butterflies<false>();
+    RunVectorPath([&]() TW_VECTOR_BODY {
+        const int32_t m = m_lHalf;
+        if (m == 0)
+            return;
+        FirstPasses<false>(pData);
+        Butterflies<false>();
 
-    // Separate the spectra of the even (E) and odd (O) samples from Z = E + iO
-    // and combine them: X[k] = E[k] + t^k·O[k], X[M−k] = conj(E[k] − t^k·O[k]).
-    const float scale = 1.f / static_cast<float>(m_lSize);
-    const float half = 0.5f * scale;
-    pData[0] = (m_pRe[0] + m_pIm[0]) * scale;
-    pData[1] = (m_pRe[0] - m_pIm[0]) * scale;
-    // Four k at a time, with their mirrors M − k (reversed lanes). The block
-    // holding k = M/2 has it on both sides; the direct value is stored last.
-    int32_t k = 1;
-    for (; k + 3 <= m / 2; k += 4) {
-        const V4f zr = LoadV4f(m_pRe + k), zi = LoadV4f(m_pIm + k);
-        const V4f yr = Reverse(LoadV4f(m_pRe + m - k - 3)), yi = Reverse(LoadV4f(m_pIm + m - k - 3));
-        const V4f er = half * (zr + yr), ei = half * (zi - yi);
-        const V4f or_ = half * (zi + yi), oi = -half * (zr - yr);
-        const V4f tr = LoadV4f(m_pSplitRe + k), ti = LoadV4f(m_pSplitIm + k);
-        const V4f pr = tr * or_ - ti * oi, pi = tr * oi + ti * or_;
-        const V4f mr = Reverse(er - pr), mi = Reverse(-(ei - pi));
-        StoreV4f(pData + 2 * (m - k - 3), InterleaveLow(mr, mi));
-        StoreV4f(pData + 2 * (m - k - 3) + 4, InterleaveHigh(mr, mi));
-        const V4f xr = er + pr, xi = ei + pi;
-        StoreV4f(pData + 2 * k, InterleaveLow(xr, xi));
-        StoreV4f(pData + 2 * k + 4, InterleaveHigh(xr, xi));
-    }
-    for (; k <= m / 2; ++k) {
-        const float zr = m_pRe[k], zi = m_pIm[k];
-        const float yr = m_pRe[m - k], yi = m_pIm[m - k];
-        const float er = half * (zr + yr), ei = half * (zi - yi);
-        // O = −i/2·(Z − conj(Y))
-        const float or_ = half * (zi + yi), oi = -half * (zr - yr);
-        const float tr = m_pSplitRe[k], ti = m_pSplitIm[k];
-        const float pr = tr * or_ - ti * oi, pi = tr * oi + ti * or_;
-        pData[2 * k] = er + pr;
-        pData[2 * k + 1] = ei + pi;
-        if (k != m - k) {
-            pData[2 * (m - k)] = er - pr;
-            pData[2 * (m - k) + 1] = -(ei - pi);
+        // Separate the spectra of the even (E) and odd (O) samples from Z = E + iO
+        // and combine them: X[k] = E[k] + t^k·O[k], X[M−k] = conj(E[k] − t^k·O[k]).
+        const float scale = 1.f / static_cast<float>(m_lSize);
+        const float half = 0.5f * scale;
+        pData[0] = (m_pRe[0] + m_pIm[0]) * scale;
+        pData[1] = (m_pRe[0] - m_pIm[0]) * scale;
+        // Four k at a time, with their mirrors M − k (reversed lanes). The block
+        // holding k = M/2 has it on both sides; the direct value is stored last.
+        int32_t k = 1;
+        for (; k + 3 <= m / 2; k += 4) {
+            const V4f zr = LoadV4f(m_pRe + k), zi = LoadV4f(m_pIm + k);
+            const V4f yr = Reverse(LoadV4f(m_pRe + m - k - 3)), yi = Reverse(LoadV4f(m_pIm + m - k - 3));
+            const V4f er = half * (zr + yr), ei = half * (zi - yi);
+            const V4f or_ = half * (zi + yi), oi = -half * (zr - yr);
+            const V4f tr = LoadV4f(m_pSplitRe + k), ti = LoadV4f(m_pSplitIm + k);
+            const V4f pr = tr * or_ - ti * oi, pi = tr * oi + ti * or_;
+            const V4f mr = Reverse(er - pr), mi = Reverse(-(ei - pi));
+            StoreV4f(pData + 2 * (m - k - 3), InterleaveLow(mr, mi));
+            StoreV4f(pData + 2 * (m - k - 3) + 4, InterleaveHigh(mr, mi));
+            const V4f xr = er + pr, xi = ei + pi;
+            StoreV4f(pData + 2 * k, InterleaveLow(xr, xi));
+            StoreV4f(pData + 2 * k + 4, InterleaveHigh(xr, xi));
         }
-    }
+        for (; k <= m / 2; ++k) {
+            const float zr = m_pRe[k], zi = m_pIm[k];
+            const float yr = m_pRe[m - k], yi = m_pIm[m - k];
+            const float er = half * (zr + yr), ei = half * (zi - yi);
+            // O = −i/2·(Z − conj(Y))
+            const float or_ = half * (zi + yi), oi = -half * (zr - yr);
+            const float tr = m_pSplitRe[k], ti = m_pSplitIm[k];
+            const float pr = tr * or_ - ti * oi, pi = tr * oi + ti * or_;
+            pData[2 * k] = er + pr;
+            pData[2 * k + 1] = ei + pi;
+            if (k != m - k) {
+                pData[2 * (m - k)] = er - pr;
+                pData[2 * (m - k) + 1] = -(ei - pi);
+            }
+        }
+    });
 }
 
 void CRealFFT::Inverse(float* pData)
 {
-    const int32_t m = m_lHalf;
-    if (m == 0)
-        return;
-    // Rebuild Z = E + iO (times 2, the inverse's scale) in place, interleaved.
-    const float x0 = pData[0], xm = pData[1];
-    pData[0] = x0 + xm;
-    pData[1] = x0 - xm;
-    int32_t k = 1;
-    for (; k + 3 <= m / 2; k += 4) {
-        float* direct = pData + 2 * k;
-        float* mirror = pData + 2 * (m - k - 3);
-        const V4f d0 = LoadV4f(direct), d1 = LoadV4f(direct + 4);
-        const V4f m0 = LoadV4f(mirror), m1 = LoadV4f(mirror + 4);
-        const V4f xr = EvenLanes(d0, d1), xi = OddLanes(d0, d1);
-        const V4f yr = Reverse(EvenLanes(m0, m1)), yi = Reverse(OddLanes(m0, m1));
-        const V4f er = xr + yr, ei = xi - yi;
-        const V4f dr = xr - yr, di = xi + yi;
-        const V4f tr = LoadV4f(m_pSplitRe + k), ti = LoadV4f(m_pSplitIm + k);
-        const V4f or_ = dr * tr + di * ti, oi = di * tr - dr * ti;
-        const V4f mr = Reverse(er + oi), mi = Reverse(-ei + or_);
-        StoreV4f(mirror, InterleaveLow(mr, mi));
-        StoreV4f(mirror + 4, InterleaveHigh(mr, mi));
-        const V4f zr = er - oi, zi = ei + or_;
-        StoreV4f(direct, InterleaveLow(zr, zi));
-        StoreV4f(direct + 4, InterleaveHigh(zr, zi));
-    }
-    for (; k <= m / 2; ++k) {
-        const float xr = pData[2 * k], xi = pData[2 * k + 1];
-        const float yr = pData[2 * (m - k)], yi = pData[2 * (m - k) + 1];
-        // E = (X + conj(Y))/2, O = (X − conj(Y))/2·conj(t^k); both doubled.
-        const float er = xr + yr, ei = xi - yi;
-        const float dr = xr - yr, di = xi + yi;
-        const float tr = m_pSplitRe[k], ti = m_pSplitIm[k];
-        const float or_ = dr * tr + di * ti, oi = di * tr - dr * ti;
-        // Z[k] = E + iO, Z[M−k] = conj(E) + i·conj(O)
-        pData[2 * k] = er - oi;
-        pData[2 * k + 1] = ei + or_;
-        if (k != m - k) {
-            pData[2 * (m - k)] = er + oi;
-            pData[2 * (m - k) + 1] = -ei + or_;
+    RunVectorPath([&]() TW_VECTOR_BODY {
+        const int32_t m = m_lHalf;
+        if (m == 0)
+            return;
+        // Rebuild Z = E + iO (times 2, the inverse's scale) in place, interleaved.
+        const float x0 = pData[0], xm = pData[1];
+        pData[0] = x0 + xm;
+        pData[1] = x0 - xm;
+        int32_t k = 1;
+        for (; k + 3 <= m / 2; k += 4) {
+            float* direct = pData + 2 * k;
+            float* mirror = pData + 2 * (m - k - 3);
+            const V4f d0 = LoadV4f(direct), d1 = LoadV4f(direct + 4);
+            const V4f m0 = LoadV4f(mirror), m1 = LoadV4f(mirror + 4);
+            const V4f xr = EvenLanes(d0, d1), xi = OddLanes(d0, d1);
+            const V4f yr = Reverse(EvenLanes(m0, m1)), yi = Reverse(OddLanes(m0, m1));
+            const V4f er = xr + yr, ei = xi - yi;
+            const V4f dr = xr - yr, di = xi + yi;
+            const V4f tr = LoadV4f(m_pSplitRe + k), ti = LoadV4f(m_pSplitIm + k);
+            const V4f or_ = dr * tr + di * ti, oi = di * tr - dr * ti;
+            const V4f mr = Reverse(er + oi), mi = Reverse(-ei + or_);
+            StoreV4f(mirror, InterleaveLow(mr, mi));
+            StoreV4f(mirror + 4, InterleaveHigh(mr, mi));
+            const V4f zr = er - oi, zi = ei + or_;
+            StoreV4f(direct, InterleaveLow(zr, zi));
+            StoreV4f(direct + 4, InterleaveHigh(zr, zi));
         }
-    }
-    FirstPasses<true>(pData);
-    Butterflies<true>();
-    int32_t j = 0;
-    for (; j + 4 <= m; j += 4) {
-        const V4f r = LoadV4f(m_pRe + j), i = LoadV4f(m_pIm + j);
-        StoreV4f(pData + 2 * j, InterleaveLow(r, i));
-        StoreV4f(pData + 2 * j + 4, InterleaveHigh(r, i));
-    }
-    for (; j < m; ++j) {
-        pData[2 * j] = m_pRe[j];
-        pData[2 * j + 1] = m_pIm[j];
-    }
+        for (; k <= m / 2; ++k) {
+            const float xr = pData[2 * k], xi = pData[2 * k + 1];
+            const float yr = pData[2 * (m - k)], yi = pData[2 * (m - k) + 1];
+            // E = (X + conj(Y))/2, O = (X − conj(Y))/2·conj(t^k); both doubled.
+            const float er = xr + yr, ei = xi - yi;
+            const float dr = xr - yr, di = xi + yi;
+            const float tr = m_pSplitRe[k], ti = m_pSplitIm[k];
+            const float or_ = dr * tr + di * ti, oi = di * tr - dr * ti;
+            // Z[k] = E + iO, Z[M−k] = conj(E) + i·conj(O)
+            pData[2 * k] = er - oi;
+            pData[2 * k + 1] = ei + or_;
+            if (k != m - k) {
+                pData[2 * (m - k)] = er + oi;
+                pData[2 * (m - k) + 1] = -ei + or_;
+            }
+        }
+        FirstPasses<true>(pData);
+        Butterflies<true>();
+        int32_t j = 0;
+        for (; j + 4 <= m; j += 4) {
+            const V4f r = LoadV4f(m_pRe + j), i = LoadV4f(m_pIm + j);
+            StoreV4f(pData + 2 * j, InterleaveLow(r, i));
+            StoreV4f(pData + 2 * j + 4, InterleaveHigh(r, i));
+        }
+        for (; j < m; ++j) {
+            pData[2 * j] = m_pRe[j];
+            pData[2 * j + 1] = m_pIm[j];
+        }
+    });
 }

@@ -42,6 +42,8 @@ private:
     template <bool kInverse>
     void FirstPasses(const float* pSource);
     template <bool kInverse>
+    void FirstPassesOneByOne(const float* pSource);
+    template <bool kInverse>
     void Butterflies();
 
     int32_t m_lSize;   // N real samples

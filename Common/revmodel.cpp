@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "vectorpath.h"
+
 namespace {
 
 constexpr float kFixedGain = 0.015f;  // input gain in normal mode
@@ -103,46 +105,73 @@ void revmodel::Process(float* inL, float* inR, float* outL, float* outR, int32_t
         outR = outL;
     if (inL == nullptr || outR == nullptr)
         return;
-
-    for (int32_t i = 0; i < n; ++i) {
-        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * skip;
-        // Both inputs are read before any output is written: in place, the
-        // right dry term still sees the input.
-        const float dryL = inL[at];
-        const float dryR = inR[at];
-
-        // Mono feed.
-        float x = (dryL + dryR) * m_fGain;
-        if (Mix && !std::isfinite(x))
-            x = 0.f;
-
-        // Eight parallel combs per side.
-        float left = 0.f;
-        float right = 0.f;
-        for (int c = 0; c < kCombs; ++c) {
-            left += m_CombL[c].process(x);
-            right += m_CombR[c].process(x);
+    RunVectorPath([&]() TW_VECTOR_BODY {
+        for (int32_t start = 0; start < n; start += kChunk) {
+            const int count = n - start < kChunk ? static_cast<int>(n - start) : kChunk;
+            const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(start) * skip;
+            ProcessChunk<Mix>(inL + first, inR + first, outL != nullptr ? outL + first : nullptr, outR + first, count,
+                              skip);
         }
+    });
+}
 
-        // Four allpasses in series per side.
-        for (int a = 0; a < kAllpasses; ++a) {
-            left = m_AllpassL[a].process(left);
-            right = m_AllpassR[a].process(right);
-        }
+// One chunk, each stage over the whole chunk in turn; per sample the sums run
+// in the order of the one-sample form. The chunk is shorter than every delay
+// line, so each stage reads its delayed samples before it writes their places.
+template <bool Mix>
+__attribute__((always_inline)) inline void revmodel::ProcessChunk(const float* inL, const float* inR, float* outL,
+                                                                  float* outR, int count, int skip)
+{
+    // Both inputs of every sample are read before any output is written: in
+    // place, the right dry term still sees the input.
+    float dryL[kChunk], dryR[kChunk], feed[kChunk];
+    for (int k = 0; k < count; ++k) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(k) * skip;
+        dryL[k] = inL[at];
+        dryR[k] = inR[at];
+    }
+    // Mono feed.
+    for (int k = 0; k < count; ++k) {
+        const float x = (dryL[k] + dryR[k]) * m_fGain;
+        feed[k] = Mix && !std::isfinite(x) ? 0.f : x;
+    }
 
-        // Stereo wet mix plus dry.
-        const float mixL = (left * m_fWet1 + right * m_fWet2) + dryL * m_fDry;
-        const float mixR = (right * m_fWet1 + left * m_fWet2) + dryR * m_fDry;
-        if (outL != nullptr) {
-            if (Mix)
-                outL[at] += mixL;
-            else
-                outL[at] = mixL;
+    // Eight parallel combs per side: their outputs summed in comb order, the
+    // lowpass of all sixteen side by side, then the feedback written back.
+    float left[kChunk] = {}, right[kChunk] = {};
+    float damped[2 * kCombs][kChunk];
+    comb* combs[2 * kCombs];
+    float* lines[2 * kCombs];
+    for (int c = 0; c < kCombs; ++c) {
+        combs[2 * c] = &m_CombL[c];
+        combs[2 * c + 1] = &m_CombR[c];
+        lines[2 * c] = damped[2 * c];
+        lines[2 * c + 1] = damped[2 * c + 1];
+        m_CombL[c].ReadBlock(left, damped[2 * c], count);
+        m_CombR[c].ReadBlock(right, damped[2 * c + 1], count);
+    }
+    comb::Damp<2 * kCombs>(combs, lines, count);
+    for (int c = 0; c < 2 * kCombs; ++c)
+        combs[c]->WriteBlock(damped[c], feed, count);
+
+    // Four allpasses in series per side.
+    for (int a = 0; a < kAllpasses; ++a) {
+        m_AllpassL[a].ProcessBlock(left, count);
+        m_AllpassR[a].ProcessBlock(right, count);
+    }
+
+    // Stereo wet mix plus dry, the left output before the right.
+    if (outL != nullptr) {
+        for (int k = 0; k < count; ++k) {
+            const float mixL = (left[k] * m_fWet1 + right[k] * m_fWet2) + dryL[k] * m_fDry;
+            float& target = outL[static_cast<std::ptrdiff_t>(k) * skip];
+            target = Mix ? target + mixL : mixL;
         }
-        if (Mix)
-            outR[at] += mixR;
-        else
-            outR[at] = mixR;
+    }
+    for (int k = 0; k < count; ++k) {
+        const float mixR = (right[k] * m_fWet1 + left[k] * m_fWet2) + dryR[k] * m_fDry;
+        float& target = outR[static_cast<std::ptrdiff_t>(k) * skip];
+        target = Mix ? target + mixR : mixR;
     }
 }
 

@@ -17,6 +17,11 @@
 // the same. processmix counts an infinite or NaN feed as silence;
 // processreplace passes it to the combs, which flush it on the way out.
 //
+// Each comb and allpass runs over a chunk of up to 128 samples at a time,
+// shorter than every delay line, with the lowpass of the sixteen combs side by
+// side in vector lanes; per sample the arithmetic and the order of the sums
+// are those of the one-sample form, so are the output samples.
+//
 // No lock: the owner calls the model under its own region.
 #pragma once
 
@@ -58,8 +63,12 @@ public:
     void update();
 
 private:
+    enum : int { kChunk = 128 };  // samples per pass of each stage; below every delay length
+
     template <bool Mix>
     void Process(float* inL, float* inR, float* outL, float* outR, int32_t n, int skip);
+    template <bool Mix>
+    void ProcessChunk(const float* inL, const float* inR, float* outL, float* outR, int count, int skip);
 
     float m_fGain;       // input gain: 0.015, 0 when frozen
     float m_fRoomSize;   // stored, v·0.28 + 0.7

@@ -14,7 +14,9 @@
 // Each section's output is flushed to 0 when zero, subnormal, infinite or NaN;
 // an output beyond ±100 comes out as 0 and clears that section's x1 and y1.
 // Processing may be in place; a channel with a null input or output pointer is
-// skipped and its histories kept.
+// skipped and its histories kept. The sections run pipelined across samples,
+// both channels side by side in vector lanes, each with its own arithmetic in
+// its order: the samples are those of the cascade run sample by sample.
 //
 // Threads: ActivatePreset, ProcessBlock and Reset take the filter's region.
 // Taps follow the sample rate in force at the last ActivatePreset.

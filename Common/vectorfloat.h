@@ -1,6 +1,6 @@
-// Four-float vectors for the spectral code: GCC/Clang vector extensions that
-// map onto one SSE or NEON register, unaligned loads and stores, and the few
-// lane shuffles the transforms need.
+// Four-float vectors: GCC/Clang vector extensions that map onto one SSE or
+// NEON register, unaligned loads and stores, lane choice, and the few lane
+// shuffles the transforms need.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,18 @@
 typedef float V4f __attribute__((vector_size(16)));
 typedef int32_t V4i __attribute__((vector_size(16)));
 
+// Eight floats: one AVX register, or two SSE or NEON registers in the
+// baseline build. Passed by reference only (by value they would change the
+// ABI between the builds).
+typedef float V8f __attribute__((vector_size(32)));
+typedef int32_t V8i __attribute__((vector_size(32)));
+
 #if defined(__clang__)
 #define TW_SHUFFLE(a, b, i0, i1, i2, i3) __builtin_shufflevector(a, b, i0, i1, i2, i3)
+#define TW_SHUFFLE8(a, b, i0, i1, i2, i3, i4, i5, i6, i7) __builtin_shufflevector(a, b, i0, i1, i2, i3, i4, i5, i6, i7)
 #else
 #define TW_SHUFFLE(a, b, i0, i1, i2, i3) __builtin_shuffle(a, b, V4i{i0, i1, i2, i3})
+#define TW_SHUFFLE8(a, b, i0, i1, i2, i3, i4, i5, i6, i7) __builtin_shuffle(a, b, V8i{i0, i1, i2, i3, i4, i5, i6, i7})
 #endif
 
 inline V4f LoadV4f(const float* p)
@@ -25,6 +33,53 @@ inline V4f LoadV4f(const float* p)
 inline void StoreV4f(float* p, V4f v)
 {
     std::memcpy(p, &v, sizeof(v));
+}
+
+inline V4f Splat(float x)
+{
+    return V4f{x, x, x, x};
+}
+
+// Lanes of a where mask is set, else of b.
+inline V4f Select(V4i mask, V4f a, V4f b)
+{
+    return (V4f)((mask & (V4i)a) | (~mask & (V4i)b));
+}
+
+inline V4f Abs(V4f v)
+{
+    return (V4f)((V4i)v & 0x7fffffff);
+}
+
+inline void LoadV8f(V8f& v, const float* p)
+{
+    std::memcpy(&v, p, sizeof(v));
+}
+
+inline void StoreV8f(float* p, const V8f& v)
+{
+    std::memcpy(p, &v, sizeof(v));
+}
+
+// Either width, for code written once for four and eight lanes.
+inline void LoadLanes(V4f& v, const float* p)
+{
+    v = LoadV4f(p);
+}
+
+inline void LoadLanes(V8f& v, const float* p)
+{
+    LoadV8f(v, p);
+}
+
+inline void StoreLanes(float* p, const V4f& v)
+{
+    StoreV4f(p, v);
+}
+
+inline void StoreLanes(float* p, const V8f& v)
+{
+    StoreV8f(p, v);
 }
 
 inline V4f Reverse(V4f v)
@@ -42,6 +97,18 @@ inline V4f InterleaveLow(V4f a, V4f b)
 inline V4f InterleaveHigh(V4f a, V4f b)
 {
     return TW_SHUFFLE(a, b, 2, 6, 3, 7);
+}
+
+// Rows a to d become columns: afterwards a holds the old lanes 0 of a, b, c,
+// d, and so on.
+inline void Transpose(V4f& a, V4f& b, V4f& c, V4f& d)
+{
+    const V4f ab01 = InterleaveLow(a, b), ab23 = InterleaveHigh(a, b);
+    const V4f cd01 = InterleaveLow(c, d), cd23 = InterleaveHigh(c, d);
+    a = TW_SHUFFLE(ab01, cd01, 0, 1, 4, 5);
+    b = TW_SHUFFLE(ab01, cd01, 2, 3, 6, 7);
+    c = TW_SHUFFLE(ab23, cd23, 0, 1, 4, 5);
+    d = TW_SHUFFLE(ab23, cd23, 2, 3, 6, 7);
 }
 
 // Lanes 0 and 2 of lo, then of hi.

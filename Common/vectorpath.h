@@ -1,4 +1,5 @@
-// Two builds of the spectral code and the choice between them.
+// Two builds of the vector code (spectral stage, compander curve, reverb,
+// tone remover) and the choice between them.
 //
 // On x86-64 (GCC or Clang) each function whose body runs through
 // RunVectorPath is compiled twice, for the processor's baseline instruction

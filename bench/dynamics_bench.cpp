@@ -1,6 +1,7 @@
-// Cost of the dynamics filters and the two effects built on them, in
-// nanoseconds per sample frame (both channels of a stereo block), at 48 kHz
-// with blocks of 512 samples from fixed input buffers into output buffers.
+// Cost of the dynamics filters in nanoseconds per sample frame (both channels
+// of a stereo block), at 48 kHz with blocks of 512 samples from fixed input
+// buffers into output buffers. The effects built on them are in the
+// real-time table (realtime_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,8 +9,6 @@
 #include <vector>
 
 #include "compander.h"
-#include "dynamicnoise.h"
-#include "gate.h"
 #include "noisegate.h"
 
 namespace {
@@ -54,16 +53,6 @@ void PrepareFilter(CFilter& filter)
     filter.Reset();
 }
 
-// An effect set up in the order of the AudioSuite adapter.
-void PrepareEffect(CFilterWrap& effect)
-{
-    effect.SetPreset(0);
-    effect.SetBlockSize(kBlock);
-    effect.SetSampleRate(kRate);
-    effect.Reset();
-    effect.SetChannels(2);
-}
-
 }  // namespace
 
 static void BM_Compander(benchmark::State& state)
@@ -84,19 +73,3 @@ static void BM_NoiseGate(benchmark::State& state)
     Run(state, gate);
 }
 BENCHMARK(BM_NoiseGate);
-
-static void BM_AutoHush(benchmark::State& state)
-{
-    CGate effect;
-    PrepareEffect(effect);
-    Run(state, effect);
-}
-BENCHMARK(BM_AutoHush);
-
-static void BM_NoiseDimmer(benchmark::State& state)
-{
-    CDynamicNoise effect;
-    PrepareEffect(effect);
-    Run(state, effect);
-}
-BENCHMARK(BM_NoiseDimmer);

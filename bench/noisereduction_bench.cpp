@@ -1,10 +1,9 @@
 // Cost of the spectral noise reduction: nanoseconds per sample of the filter
-// and of the Noise Thinner effect, the worst single block, and the FFT pair
-// alone as the floor.
+// and of the Noise Thinner effect at several block sizes, and the FFT pair
+// alone as the floor. Single blocks of 64 are timed in realtime_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 #include <vector>
 
@@ -77,49 +76,6 @@ void BM_NoiseThinner(benchmark::State& state)
     RunBlocks(state, effect);
 }
 
-// Single blocks at block size 64, stereo: a frame lands in one block of
-// four, so every fourth block carries a frame per channel. Each block is timed
-// on its own; reported are the median block, the frame block (the 80th
-// percentile: the quarter of blocks with a frame), the 99th and 99.9th
-// percentiles and the worst block seen, which on a shared machine includes
-// preemption.
-void BM_NoiseThinnerBlock64(benchmark::State& state)
-{
-    const uint32_t block = 64;
-    CFFTNoise effect;
-    effect.SetPreset(0);
-    effect.SetBlockSize(block);
-    effect.Reset();
-    const size_t length = 1 << 16;
-    std::vector<float> left = Noise(length + block, 1), right = Noise(length + block, 2);
-    std::vector<float> outL(block), outR(block);
-    std::vector<double> times;
-    times.reserve(static_cast<size_t>(state.max_iterations));
-    size_t pos = 0;
-    for (auto _ : state) {
-        float* in[2] = {left.data() + pos, right.data() + pos};
-        float* out[2] = {outL.data(), outR.data()};
-        const auto start = std::chrono::steady_clock::now();
-        effect.ProcessBlock(in, out, block, false);
-        const auto stop = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(outL.data());
-        const double seconds = std::chrono::duration<double>(stop - start).count();
-        times.push_back(seconds);
-        state.SetIterationTime(seconds);
-        pos = (pos + block) % length;
-    }
-    std::sort(times.begin(), times.end());
-    auto percentile = [&](double fraction) {
-        return times[static_cast<size_t>(fraction * static_cast<double>(times.size() - 1))] * 1e9;
-    };
-    state.counters["median ns"] = percentile(0.5);
-    state.counters["frame block ns"] = percentile(0.8);
-    state.counters["p99 ns"] = percentile(0.99);
-    state.counters["p99.9 ns"] = percentile(0.999);
-    state.counters["worst ns"] = times.back() * 1e9;
-    state.counters["budget ns"] = block / kSampleRate * 1e9;
-}
-
 // One forward and one inverse 512-point real transform: the floor per hop
 // and channel.
 void BM_FFTPair(benchmark::State& state)
@@ -156,6 +112,5 @@ void BM_MagnitudeLaw(benchmark::State& state)
 
 BENCHMARK(BM_NoiseReduction)->ArgsProduct({{64, 512, 4096}, {1, 2}})->ArgNames({"block", "channels"});
 BENCHMARK(BM_NoiseThinner)->ArgsProduct({{64, 512, 4096}, {1, 2}})->ArgNames({"block", "channels"});
-BENCHMARK(BM_NoiseThinnerBlock64)->UseManualTime()->Iterations(200000);
 BENCHMARK(BM_FFTPair);
 BENCHMARK(BM_MagnitudeLaw);

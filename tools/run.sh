@@ -30,7 +30,7 @@ rm -rf "$demo"
 mkdir -p "$demo"
 build/release/tools/vsthost/QuellixDemo "$demo" "${plugins[@]}"
 
-echo "== benchmarks"
+echo "== benchmarks (the real-time table at the end)"
 build/release/bench/QuellixBench --benchmark_min_time=0.2
 
 # What lies in the product tree and in the demo folder now.

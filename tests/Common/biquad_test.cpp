@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,37 @@ TEST(BiQuadFilter, MissingChannelIsSkippedWithItsHistory)
     rightOnly.ProcessBlock(inRight, outRight, 64, false);
     leftOnly.ProcessBlock(in, outLeft, 64, false);
     EXPECT_EQ(r, l);
+}
+
+// The two channels run side by side and share only the taps: each channel of
+// a stereo run, replacing or adding, is what a run of that channel alone
+// gives, a runaway and a non-finite input on one side included.
+TEST(BiQuadFilter, StereoChannelsAreTheirOwnRuns)
+{
+    std::vector<float> left(300), right(300);
+    for (size_t i = 0; i < left.size(); ++i) {
+        left[i] = std::sin(0.05f * static_cast<float>(i));
+        right[i] = 0.3f * std::cos(0.011f * static_cast<float>(i * i));
+    }
+    for (size_t i = 100; i < 140; ++i)
+        left[i] = 1000.f;  // drives the low pass past ±50
+    right[200] = std::numeric_limits<float>::quiet_NaN();
+    for (bool add : {false, true}) {
+        auto make = [] { return std::make_unique<CBiQuadFilter>(); };  // low pass at 1065 Hz
+        auto stereo = make(), leftOnly = make(), rightOnly = make();
+        std::vector<float> outL(300, 0.5f), outR(300, 0.5f), soloL(300, 0.5f), soloR(300, 0.5f);
+        float* in[2] = {left.data(), right.data()};
+        float* out[2] = {outL.data(), outR.data()};
+        stereo->ProcessBlock(in, out, 300, add);
+        float* inL[2] = {left.data(), nullptr};
+        float* outSoloL[2] = {soloL.data(), nullptr};
+        leftOnly->ProcessBlock(inL, outSoloL, 300, add);
+        float* inR[2] = {nullptr, right.data()};
+        float* outSoloR[2] = {nullptr, soloR.data()};
+        rightOnly->ProcessBlock(inR, outSoloR, 300, add);
+        EXPECT_EQ(outL, soloL) << (add ? "adding" : "replacing");
+        EXPECT_EQ(outR, soloR) << (add ? "adding" : "replacing");
+    }
 }
 
 TEST(BiQuadFilter, ResetClearsHistoryAndKeepsTaps)

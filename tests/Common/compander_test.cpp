@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -264,6 +265,101 @@ TEST(Compander, ChannelsShareNothing)
     CCompander mono;
     Prepare(mono, settings);
     EXPECT_EQ(ProcessMono(mono, left), outLeft);
+}
+
+namespace {
+
+// The compander one sample at a time, as plainly as it is specified: the
+// follower, the curve through Transform (the library's log10 and pow), and
+// the look-ahead as the input lookAhead samples earlier. The filter runs the
+// curve a block at a time with block forms of the two functions; this is
+// what it must equal, sample for sample.
+std::vector<float> PerSample(const CCompander& c, const std::vector<float>& input, size_t lookAhead)
+{
+    CCompander curve;  // for Transform, with the same curve values
+    curve.m_fPreGain = c.m_fPreGain;
+    curve.m_fCompressThreshold = c.m_fCompressThreshold;
+    curve.m_fExpandThreshold = c.m_fExpandThreshold;
+    curve.m_fPostGain = c.m_fPostGain;
+    curve.m_fCompressSlope = c.m_fCompressSlope;
+    curve.m_fExpandFactor = c.m_fExpandFactor;
+    std::vector<float> output(input.size());
+    float envelope = 0.f, smoothed = 0.f;
+    for (size_t s = 0; s < input.size(); ++s) {
+        const float r = std::fabs(input[s]);
+        const float delayed = s >= lookAhead ? input[s - lookAhead] : 0.f;
+        const float e = envelope;
+        const float follow = r >= e ? e + (r - e) * c.m_fAttack : e + (r - e) * c.m_fRelease;
+        float level = follow * c.m_fSmoothNew + c.m_fSmoothOld * smoothed;
+        if (!std::isfinite(level))
+            level = 0.f;
+        smoothed = level;
+        if (static_cast<double>(level) < 0.001)
+            level = static_cast<float>(0.001);
+        if (level > 20.f)
+            level = (level - 20.f) * 0.9f + 20.f;
+        output[s] = (curve.Transform(level) / level) * delayed;
+        envelope = level;
+    }
+    return output;
+}
+
+}  // namespace
+
+// The block-wise curve gives the samples of the per-sample curve bit for bit:
+// settings across the ranges and beyond them (as a host may store them),
+// inputs from −120 dBFS to far above full scale with silence, impulses and
+// non-finite samples, in blocks that do and do not fill the filter's chunks.
+TEST(Compander, BlockCurveGivesThePerSampleSamples)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<Setting> settings;
+    };
+    const Case cases[] = {
+        {"defaults", {}},
+        {"hard limit, look-ahead", {{kCompress, 1.f}, {kDelay, 0.1f}}},
+        {"steep expansion", {{kExpand, 1.f}, {kExpandThreshold, 0.7f}, {kCompressThreshold, 0.9f}}},
+        {"Noise Dimmer", {{kPreGain, 0.52f}, {kExpand, 0.335f}, {kExpandThreshold, 0.8032f}, {kCompressThreshold, 1.f},
+                          {kAttack, 0.03f}, {kRelease, 0.235f}, {kSmoothing, 0.635f}, {kPostGain, 0.505f}}},
+        {"gains at the ends", {{kPreGain, 1.f}, {kPostGain, 0.f}, {kCompress, 0.3f}, {kSmoothing, 1.f}}},
+        {"out of range", {{kPreGain, 3.f}, {kExpand, 1.5f}, {kPostGain, -2.f}, {kAttack, -1.f}, {kRelease, 40.f}}},
+        {"not a number", {{kExpand, std::numeric_limits<float>::quiet_NaN()}}},
+    };
+    SeededRandom random;
+    std::vector<float> input;
+    for (float peak : {1e-6f, 0.001f, 0.1f, 1.f, 50.f, 3e4f, 1e30f}) {
+        const std::vector<float> burst = Noise(random, 1500, peak);
+        input.insert(input.end(), burst.begin(), burst.end());
+        input.insert(input.end(), 700, 0.f);
+    }
+    input[9000] = 1e38f;
+    input[9100] = std::numeric_limits<float>::infinity();
+    input[9200] = std::numeric_limits<float>::quiet_NaN();
+    const uint32_t blocks[] = {1, 127, 128, 129, 4097};
+
+    for (const Case& c : cases) {
+        CCompander compander;
+        Prepare(compander, c.settings);
+        const size_t lookAhead = std::max<uint32_t>(compander.m_Delay[0].m_dwLength, 2) - 2;
+        const std::vector<float> expected = PerSample(compander, input, lookAhead);
+        for (uint32_t block : blocks) {
+            compander.Reset();
+            std::vector<float> output(input.size());
+            for (size_t at = 0; at < input.size(); at += block) {
+                const uint32_t n = static_cast<uint32_t>(std::min<size_t>(block, input.size() - at));
+                float* in[2] = {input.data() + at, nullptr};
+                float* out[2] = {output.data() + at, nullptr};
+                compander.ProcessBlock(in, out, n, false);
+            }
+            for (size_t s = 0; s < input.size(); ++s) {
+                if (std::isnan(expected[s]))
+                    ASSERT_TRUE(std::isnan(output[s])) << c.name << ", blocks of " << block << ", sample " << s;
+                else
+                    ASSERT_EQ(output[s], expected[s]) << c.name << ", blocks of " << block << ", sample " << s;
+            }
+        }
+    }
 }
 
 // StopProcess frees the line that ProcessBlock reads, so it, StartProcess and

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
 
 #include "noisegate.h"
+#include "testsignals.h"
 #include "threadtesting.h"
 
 namespace {
@@ -159,6 +161,72 @@ TEST(NoiseGate, OneGainForBothChannels)
 
 // Reset comes from a control thread; it must wait for the block that holds
 // the gate's region.
+// The gate a chunk at a time gives the samples of the gate run sample by
+// sample as specified: noise wandering about the threshold (the state
+// switching at random), silence long enough to close, NaN, two channels and
+// one, replacing and adding, in blocks shorter and longer than a chunk.
+TEST(NoiseGate, ChunkedGateGivesThePerSampleSamples)
+{
+    SeededRandom random;
+    const size_t n = 6000;
+    std::vector<float> left = Noise(random, n, 0.15f), right = Noise(random, n, 0.12f);
+    std::fill(left.begin() + 2000, left.begin() + 4500, 0.f);
+    std::fill(right.begin() + 2000, right.begin() + 4500, 0.f);
+    left[1000] = std::numeric_limits<float>::quiet_NaN();
+    const uint32_t blocks[] = {1, 100, 128, 129, 6000};
+    for (uint32_t block : blocks) {
+        for (int layout = 0; layout < 3; ++layout) {  // stereo, left only, stereo adding
+            const bool stereo = layout != 1, add = layout == 2;
+            CNoiseGate gate;
+            gate.SetParameter(1, 0.001f);  // fast attack and release, many switches
+            gate.SetParameter(2, 0.0005f);
+            Prepare(gate);
+
+            // The reference, on the same steps and threshold.
+            std::vector<float> expect[2] = {std::vector<float>(n, 0.25f), std::vector<float>(n, 0.25f)};
+            float g = 0.f;
+            int32_t state = 0;
+            for (size_t i = 0; i < n; ++i) {
+                const float x[2] = {left[i], right[i]};
+                for (int ch = 0; ch < (stereo ? 2 : 1); ++ch) {
+                    if (x[ch] >= gate.m_fThreshold || x[ch] <= gate.m_fNegThreshold)
+                        state = 1;
+                    expect[ch][i] = add ? expect[ch][i] + x[ch] * g : x[ch] * g;
+                }
+                if (state == 1) {
+                    g += gate.m_fAttackStep;
+                    if (g >= 1.f) {
+                        g = 1.f;
+                        state = 2;
+                    }
+                } else if (state == 2) {
+                    g -= gate.m_fReleaseStep;
+                    if (g <= 0.f) {
+                        g = 0.f;
+                        state = 0;
+                    }
+                }
+            }
+
+            std::vector<float> output[2] = {std::vector<float>(n, 0.25f), std::vector<float>(n, 0.25f)};
+            for (size_t at = 0; at < n; at += block) {
+                const uint32_t m = static_cast<uint32_t>(std::min<size_t>(block, n - at));
+                float* in[2] = {left.data() + at, stereo ? right.data() + at : nullptr};
+                float* out[2] = {output[0].data() + at, stereo ? output[1].data() + at : nullptr};
+                gate.ProcessBlock(in, out, m, add);
+            }
+            for (int ch = 0; ch < 2; ++ch)
+                for (size_t i = 0; i < n; ++i) {
+                    const bool bothNaN = std::isnan(expect[ch][i]) && std::isnan(output[ch][i]);
+                    ASSERT_TRUE(bothNaN || output[ch][i] == expect[ch][i])
+                        << "layout " << layout << ", blocks of " << block << ", channel " << ch << ", sample " << i;
+                }
+            EXPECT_EQ(gate.m_fGain, g);
+            EXPECT_EQ(gate.m_lGateState, state);
+        }
+    }
+}
+
 TEST(NoiseGateThreads, ResetWaitsForTheRegion)
 {
     CNoiseGate gate;

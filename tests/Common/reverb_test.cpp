@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -44,7 +45,141 @@ std::string Display(CFilter& filter, int32_t index)
     return text;
 }
 
+// The model one sample at a time, as the published form runs it: its own
+// combs and allpasses stepped with process(), on delay lines of the model's
+// lengths, with the levels worked out from the setters' formulas.
+class CPerSampleModel {
+public:
+    CPerSampleModel(float room, float damp, float wet, float dry, float width)
+        : m_fGain(0.015f),
+          m_fWet1((width * 0.5f + 0.5f) * wet),
+          m_fWet2(((1.f - width) * 0.5f) * wet),
+          m_fDry(dry)
+    {
+        const int combs[] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+        const int allpasses[] = {556, 441, 341, 225};
+        m_Memory.resize(25450);
+        float* next = m_Memory.data();
+        for (int side = 0; side < 2; ++side) {
+            for (int c = 0; c < 8; ++c) {
+                m_Comb[side][c].setbuffer(next, combs[c] + 23 * side);
+                next += combs[c] + 23 * side;
+                m_Comb[side][c].setfeedback(room * 0.28f + 0.7f);
+                m_Comb[side][c].setdamp(damp * 0.4f);
+            }
+            for (int a = 0; a < 4; ++a) {
+                m_Allpass[side][a].setbuffer(next, allpasses[a] + 23 * side);
+                next += allpasses[a] + 23 * side;
+                m_Allpass[side][a].setfeedback(0.5f);
+            }
+        }
+    }
+
+    // Freeze mode: no input, full feedback, no damping.
+    void Freeze()
+    {
+        m_fGain = 0.f;
+        for (auto& side : m_Comb)
+            for (comb& c : side) {
+                c.setfeedback(1.f);
+                c.setdamp(0.f);
+            }
+    }
+
+    // Both inputs present, separate outputs.
+    void Process(const float* inL, const float* inR, float* outL, float* outR, size_t n, bool mix)
+    {
+        for (size_t i = 0; i < n; ++i) {
+            float x = (inL[i] + inR[i]) * m_fGain;
+            if (mix && !std::isfinite(x))
+                x = 0.f;
+            float sum[2] = {0.f, 0.f};
+            for (int c = 0; c < 8; ++c)
+                for (int side = 0; side < 2; ++side)
+                    sum[side] += m_Comb[side][c].process(x);
+            for (int a = 0; a < 4; ++a)
+                for (int side = 0; side < 2; ++side)
+                    sum[side] = m_Allpass[side][a].process(sum[side]);
+            const float mixL = (sum[0] * m_fWet1 + sum[1] * m_fWet2) + inL[i] * m_fDry;
+            const float mixR = (sum[1] * m_fWet1 + sum[0] * m_fWet2) + inR[i] * m_fDry;
+            outL[i] = mix ? outL[i] + mixL : mixL;
+            outR[i] = mix ? outR[i] + mixR : mixR;
+        }
+    }
+
+private:
+    float m_fGain, m_fWet1, m_fWet2, m_fDry;
+    std::vector<float> m_Memory;
+    comb m_Comb[2][8];
+    allpass m_Allpass[2][4];
+};
+
 }  // namespace
+
+// The model runs each comb and allpass over a chunk of samples at a time;
+// its samples are those of the one-sample form, bit for bit: loud and quiet
+// noise, runaway and non-finite input, in blocks shorter and longer than a
+// chunk, replacing and mixing, normal and frozen.
+TEST(Reverb, ChunkedModelGivesThePerSampleSamples)
+{
+    struct Case {
+        const char* name;
+        float room, damp, wet, dry, width;
+        bool freeze, mix;
+    };
+    const Case cases[] = {
+        {"defaults", 0.5f, 0.5f, 0.5f, 0.6f, 1.f, false, false},
+        {"Gleam, mixing", 0.292f, 1.f, 0.431f, 0.942f, 1.f, false, true},
+        {"long, bright, narrow", 1.f, 0.f, 1.f, 0.f, 0.2f, false, true},
+        {"frozen", 1.f, 0.3f, 0.8f, 0.5f, 0.5f, true, false},
+    };
+    SeededRandom random(kSeed);
+    std::vector<float> left, right;
+    for (float peak : {0.5f, 1e-3f, 200.f, 1e-30f, 1.f}) {
+        const std::vector<float> l = Noise(random, 3000, peak), r = Noise(random, 3000, peak);
+        left.insert(left.end(), l.begin(), l.end());
+        right.insert(right.end(), r.begin(), r.end());
+    }
+    left[4000] = std::numeric_limits<float>::infinity();
+    right[7000] = std::numeric_limits<float>::quiet_NaN();
+    const size_t n = left.size();
+    const int32_t blocks[] = {1, 100, 128, 129, 2000};
+
+    for (const Case& c : cases) {
+        for (int32_t block : blocks) {
+            CPerSampleModel reference(c.room, c.damp, c.wet, c.dry, c.width);
+            std::unique_ptr<revmodel> model(new revmodel);
+            model->setroomsize(c.room);
+            model->setdamp(c.damp);
+            model->setwet(c.wet);
+            model->setdry(c.dry);
+            model->setwidth(c.width);
+            std::vector<float> expectL(n, 0.25f), expectR(n, -0.25f), outL(n, 0.25f), outR(n, -0.25f);
+            // Frozen: filled in normal mode first, then held.
+            const size_t frozenFrom = c.freeze ? n / 2 : n;
+            for (size_t at = 0; at < n; at += static_cast<size_t>(block)) {
+                if (at >= frozenFrom && model->getmode() == 0.f) {
+                    model->setmode(1.f);
+                    reference.Freeze();
+                }
+                const int32_t count = static_cast<int32_t>(std::min<size_t>(block, n - at));
+                reference.Process(left.data() + at, right.data() + at, expectL.data() + at, expectR.data() + at,
+                                  static_cast<size_t>(count), c.mix);
+                if (c.mix)
+                    model->processmix(left.data() + at, right.data() + at, outL.data() + at, outR.data() + at, count, 1);
+                else
+                    model->processreplace(left.data() + at, right.data() + at, outL.data() + at, outR.data() + at, count,
+                                          1);
+            }
+            for (size_t i = 0; i < n; ++i) {
+                const bool bothNaN = std::isnan(expectL[i]) && std::isnan(outL[i]);
+                ASSERT_TRUE(bothNaN || outL[i] == expectL[i]) << c.name << ", blocks of " << block << ", left " << i;
+                const bool bothNaNR = std::isnan(expectR[i]) && std::isnan(outR[i]);
+                ASSERT_TRUE(bothNaNR || outR[i] == expectR[i]) << c.name << ", blocks of " << block << ", right " << i;
+            }
+        }
+    }
+}
 
 TEST(Reverb, DryOnlyBeforeTheFirstCombDelay)
 {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -66,7 +68,128 @@ std::string Display(CFilter& filter, int32_t index)
     return text;
 }
 
+// The cascade one sample and one section at a time, as specified, on copies
+// of a filter's taps and histories: each section's step, its flush of zero,
+// subnormal and non-finite outputs, its end of a died-away ring (two outputs
+// in a row below 1e-30) and its ±100 bound.
+struct CPerSampleCascade {
+    _FilterTaps taps[CToneRemove::kMaxSections];
+    _FilterState state[MAX_CHANNELS][CToneRemove::kMaxSections];
+
+    explicit CPerSampleCascade(const CToneRemove& filter)
+    {
+        std::copy(std::begin(filter.m_Taps), std::end(filter.m_Taps), taps);
+        for (int ch = 0; ch < MAX_CHANNELS; ++ch)
+            std::copy(std::begin(filter.m_State[ch]), std::end(filter.m_State[ch]), state[ch]);
+    }
+
+    float Step(int ch, int32_t count, float x)
+    {
+        for (int32_t i = 0; i < count; ++i) {
+            const _FilterTaps& t = taps[i];
+            _FilterState& h = state[ch][i];
+            float y = t.b0 * x + t.b1 * h.x1 + t.b2 * h.x2 - t.a1 * h.y1 - t.a2 * h.y2;
+            if (!std::isnormal(y))
+                y = 0.f;
+            if (std::fabs(y) < 1e-30f && std::fabs(h.y1) < 1e-30f) {
+                y = 0.f;
+                h.y1 = 0.f;
+            }
+            if (y > 100.f || y < -100.f) {
+                y = 0.f;
+                h.x1 = 0.f;
+                h.y1 = 0.f;
+            }
+            h.x2 = h.x1;
+            h.x1 = x;
+            h.y2 = h.y1;
+            h.y1 = y;
+            x = y;
+        }
+        return x;
+    }
+};
+
 }  // namespace
+
+// The filter pipelines the sections across samples in vector lanes; its
+// samples and histories are those of the cascade run one sample at a time,
+// bit for bit: every section count, blocks shorter and longer than the
+// pipeline, one channel or two, adding, in place, a count that falls and
+// rises again (the sections beyond it keep their histories), and inputs that
+// run sections away, ring down to silence or are not finite.
+TEST(ToneRemove, PipelinedSectionsGiveThePerSampleSamples)
+{
+    SeededRandom random(kSeed);
+    std::vector<float> input;
+    // Ends in silence, so the histories compared at the end have rung down.
+    for (float peak : {0.5f, 3e3f, 1.f, 1e-20f, 0.f}) {
+        const std::vector<float> part = Noise(random, 700, peak);
+        input.insert(input.end(), part.begin(), part.end());
+    }
+    input[100] = std::numeric_limits<float>::infinity();
+    input[2500] = std::numeric_limits<float>::quiet_NaN();
+    const size_t n = input.size();
+    const uint32_t blocks[] = {1, 5, 19, 20, 21, 64, 512, 4096};
+    struct Layout {
+        const char* name;
+        bool left, right, add, inPlace;
+    };
+    const Layout layouts[] = {
+        {"stereo", true, true, false, false},
+        {"left only, adding", true, false, true, false},
+        {"right only, in place", false, true, false, true},
+    };
+
+    for (int32_t harmonics = 0; harmonics < CToneRemove::kMaxSections; ++harmonics) {
+        for (uint32_t block : blocks) {
+            const Layout& layout = layouts[(harmonics + block) % 3];
+            CToneRemove filter;
+            // 60 Hz, narrow, a deep cut; the count from Harmonics.
+            SetAll(filter, 0.2301f, 0.05f + 0.01f * harmonics, 0.1f, (harmonics + 0.5f) / 19.f);
+            const int32_t count = filter.m_lSectionCount;
+            ASSERT_EQ(count, harmonics + 1);
+            std::vector<float> channel[2] = {input, input};
+            std::reverse(channel[1].begin(), channel[1].end());
+            std::vector<float> output[2] = {std::vector<float>(n, 0.25f), std::vector<float>(n, 0.25f)};
+            std::vector<float> expected[2] = {output[0], output[1]};
+            CPerSampleCascade reference(filter);
+            for (size_t at = 0; at < n; at += block) {
+                // Half way, two sections fewer for one block.
+                const bool fewer = at >= n / 2 && at < n / 2 + block && count > 2;
+                filter.m_lSectionCount = fewer ? count - 2 : count;
+                const uint32_t m = static_cast<uint32_t>(std::min<size_t>(block, n - at));
+                float* in[2] = {nullptr, nullptr};
+                float* out[2] = {nullptr, nullptr};
+                for (int ch = 0; ch < 2; ++ch) {
+                    if (!(ch == 0 ? layout.left : layout.right))
+                        continue;
+                    for (uint32_t i = 0; i < m; ++i) {
+                        const float y = reference.Step(ch, filter.m_lSectionCount, channel[ch][at + i]);
+                        expected[ch][at + i] = layout.add ? expected[ch][at + i] + y : y;
+                    }
+                    if (layout.inPlace)
+                        std::copy(channel[ch].begin() + at, channel[ch].begin() + at + m, output[ch].begin() + at);
+                    in[ch] = (layout.inPlace ? output[ch] : channel[ch]).data() + at;
+                    out[ch] = output[ch].data() + at;
+                }
+                filter.ProcessBlock(in, out, m, layout.add);
+            }
+            const std::string what = std::string(layout.name) + ", " + std::to_string(count) + " sections, blocks of " +
+                                     std::to_string(block);
+            for (int ch = 0; ch < 2; ++ch) {
+                for (size_t i = 0; i < n; ++i)
+                    ASSERT_EQ(output[ch][i], expected[ch][i]) << what << ", channel " << ch << ", sample " << i;
+                for (int32_t i = 0; i < CToneRemove::kMaxSections; ++i) {
+                    const _FilterState& h = filter.m_State[ch][i];
+                    const _FilterState& r = reference.state[ch][i];
+                    ASSERT_TRUE(h.x1 == r.x1 && h.x2 == r.x2 && h.y1 == r.y1 && h.y2 == r.y2)
+                        << what << ", channel " << ch << ", history of section " << i;
+                }
+            }
+        }
+    }
+}
 
 TEST(ToneRemove, ZeroCutIsTransparent)
 {
