@@ -30,3 +30,21 @@ function(quellix_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
+
+# The build stamp (Quellix/buildnumber.cpp) is the compiler's date of its
+# compilation. Each deliverable compiles its own; quellix_stamp_today(TARGET)
+# makes TARGET's copy depend on the day of the build, kept in a file that is
+# rewritten only when the day changes, so a deliverable built on a later day
+# takes that day even when nothing else of it changed.
+set(QUELLIX_BUILD_DAY ${PROJECT_BINARY_DIR}/buildday.txt)
+execute_process(COMMAND ${CMAKE_COMMAND} -DOUTPUT=${QUELLIX_BUILD_DAY} -P ${CMAKE_CURRENT_LIST_DIR}/BuildDay.cmake)
+add_custom_target(QuellixBuildDay
+  COMMAND ${CMAKE_COMMAND} -DOUTPUT=${QUELLIX_BUILD_DAY} -P ${CMAKE_CURRENT_LIST_DIR}/BuildDay.cmake
+  BYPRODUCTS ${QUELLIX_BUILD_DAY}
+  VERBATIM)
+
+function(quellix_stamp_today target)
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/Quellix/buildnumber.cpp TARGET_DIRECTORY ${target}
+                              PROPERTIES OBJECT_DEPENDS ${QUELLIX_BUILD_DAY})
+  add_dependencies(${target} QuellixBuildDay)
+endfunction()

@@ -38,6 +38,7 @@ function(quellix_product_info target)
   target_include_directories(${target} PRIVATE
     ${QUELLIX_PRODUCTINFO_DIR} ${PROJECT_SOURCE_DIR}/Quellix ${PROJECT_SOURCE_DIR}/Common)
   target_link_libraries(${target} PRIVATE QuellixHelpOpener PlatformMultiprocessing)
+  quellix_stamp_today(${target})
 endfunction()
 
 function(quellix_product_resources target)

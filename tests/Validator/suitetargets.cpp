@@ -152,8 +152,6 @@ TargetEntry Entry(const char* name, const char (&id)[5], bool hasTail)
 
 std::vector<TargetEntry> SuiteTargets()
 {
-    if (std::string(SUITE_PLUGIN_BUNDLE).empty())
-        return {};
     return {
         Entry<CGleam>("SuiteGleam", "twgl", true),
         Entry<CGate>("SuiteAutoHush", "twgt", false),

@@ -141,8 +141,6 @@ TargetEntry Entry(const char* name, const char* subtype, bool hasTail)
 
 std::vector<TargetEntry> UnitTargets()
 {
-    if (std::string(QUELLIX_UNIT_BUNDLE).empty())
-        return {};
     return {
         Entry("UnitGleam", "twgl", true),         Entry("UnitAutoHush", "twgt", false),
         Entry("UnitCleaner", "twcL", true),       Entry("UnitHumStripper", "twhs", false),
