@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <limits>
-#include <random>
 
 #include "allocationcounter.h"
 #include "effectshell.h"
@@ -31,7 +30,7 @@ protected:
     void Open(EffectFactory factory, int32_t channels = 2)
     {
         m_pProcess = MakeProcess(factory, channels);
-        std::mt19937 random(TestSeed());
+        TestRandom random(TestSeed());
         for (auto& channel : m_In)
             channel = Noise(random, 4096);
         for (auto& channel : m_Out)
@@ -156,7 +155,7 @@ TEST_F(Render, NoiseThinnerDelaysBy1024Samples)
     Open(NewNoiseThinnerProcess);
     m_pProcess->SetControlValue(2, INT32_MIN);  // strength 0
     std::vector<float> in, out;
-    std::mt19937 random(TestSeed());
+    SeededRandom random;
     for (size_t block = 0; block < kBlocks; ++block) {
         m_In[0] = Noise(random, kBlock);
         m_In[1] = m_In[0];
@@ -178,7 +177,7 @@ TEST_F(Render, NoiseThinnerDelaysBy1024Samples)
             best = lag;
         }
     }
-    EXPECT_EQ(best, kDelay) << "seed " << TestSeed();
+    EXPECT_EQ(best, kDelay);
 }
 
 // Gleam works in stereo only: a mono block gives both of its channels the
@@ -240,7 +239,7 @@ TEST_F(Render, ABufferThatIsBothInputAndOutput)
                 auto shared = MakeProcess(factory, channels);
                 separate->SetControlValue(1, bypass);
                 shared->SetControlValue(1, bypass);
-                std::mt19937 random(TestSeed());
+                SeededRandom random;
                 for (int block = 0; block < 4; ++block) {
                     std::vector<float> in[2], out[2], io[2];
                     for (int32_t ch = 0; ch < channels; ++ch) {

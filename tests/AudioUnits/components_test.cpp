@@ -236,8 +236,8 @@ TEST_P(Components, TwoInstancesAreIndependent)
 // same: the restored values reach the effect.
 TEST_P(Components, SavedStateRestoredInANewInstanceSoundsTheSame)
 {
-    const uint32_t seed = TestSeed(11);
-    std::mt19937 random(seed);
+    SeededRandom random(11);
+    const uint32_t seed = random.Seed();
     ASSERT_EQ(m_Unit.SetPreset(m_pEffect->m_lPresetCount - 1), noErr);
     for (int32_t i = 0; i < Count(); ++i)
         m_Unit.SetParameter(static_cast<AudioUnitParameterID>(i), std::uniform_real_distribution<float>()(random));
@@ -261,7 +261,7 @@ TEST_P(Components, SavedStateRestoredInANewInstanceSoundsTheSame)
     const unittest::StereoSignal a = unittest::RenderBlocks(m_Unit, signal, 2, 512);
     std::srand(1);
     const unittest::StereoSignal b = unittest::RenderBlocks(restored, signal, 2, 512);
-    EXPECT_EQ(unittest::Differing(a, b, 2), 0u) << "seed " << seed;
+    EXPECT_EQ(unittest::Differing(a, b, 2), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Quellix, Components, testing::ValuesIn(unittest::Components()),
