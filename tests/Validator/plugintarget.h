@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+// Settings as a format keeps them in a host's session.
+class ISavedState {
+public:
+    virtual ~ISavedState() = default;
+};
+
 class IPluginTarget {
 public:
     virtual ~IPluginTarget() = default;
@@ -29,6 +35,10 @@ public:
     virtual void Resume() = 0;
     // Two inputs are always present: a mono stream is fed to both.
     virtual bool NeedsTwoInputs() = 0;
+    // The settings saved as the format saves them (null when it saves none),
+    // and such a saving restored into this instance.
+    virtual std::unique_ptr<ISavedState> SaveState() { return nullptr; }
+    virtual bool RestoreState(const ISavedState&) { return false; }
 };
 
 struct TargetEntry {

@@ -108,8 +108,23 @@ public:
     void Suspend() override {}
     void Resume() override {}
     bool NeedsTwoInputs() override { return false; }  // the mono road takes one
+    std::unique_ptr<ISavedState> SaveState() override
+    {
+        std::vector<uint8_t> chunk = m_Process.GetChunk();
+        return chunk.empty() ? nullptr : std::unique_ptr<ISavedState>(new CChunk{std::move(chunk)});
+    }
+    bool RestoreState(const ISavedState& state) override
+    {
+        return m_Process.SetChunk(static_cast<const CChunk&>(state).m_Bytes) == 0;
+    }
 
 private:
+    // The settings chunk 'elck', as a host keeps it.
+    struct CChunk : ISavedState {
+        explicit CChunk(std::vector<uint8_t> bytes) : m_Bytes(std::move(bytes)) {}
+        std::vector<uint8_t> m_Bytes;
+    };
+
     void Open(int32_t rate)
     {
         std::string error;

@@ -109,9 +109,31 @@ public:
             unit.Initialize();
     }
     bool NeedsTwoInputs() override { return false; }  // a mono stream is one channel
+    std::unique_ptr<ISavedState> SaveState() override
+    {
+        CFPropertyListRef state = m_Units[kStereo].SaveState();
+        return state != nullptr ? std::unique_ptr<ISavedState>(new CClassInfo(state)) : nullptr;
+    }
+    bool RestoreState(const ISavedState& state) override
+    {
+        const CFPropertyListRef info = static_cast<const CClassInfo&>(state).m_Info;
+        bool restored = true;
+        for (CUnitInstance& unit : m_Units)
+            restored = unit.RestoreState(info) == noErr && restored;
+        return restored;
+    }
 
 private:
     enum { kStereo, kMono };
+
+    // The class-info dictionary, as a host keeps it.
+    struct CClassInfo : ISavedState {
+        explicit CClassInfo(CFPropertyListRef info) : m_Info(info) {}
+        ~CClassInfo() override { CFRelease(m_Info); }
+        CClassInfo(const CClassInfo&) = delete;
+        CClassInfo& operator=(const CClassInfo&) = delete;
+        CFPropertyListRef m_Info;
+    };
 
     void Start(uint32_t rate)
     {

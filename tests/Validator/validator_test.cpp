@@ -14,6 +14,7 @@
 #include "allocationcounter.h"
 #include "hostsim.h"
 #include "plugintarget.h"
+#include "testsignals.h"
 #include "textformat.h"
 
 namespace {
@@ -231,6 +232,52 @@ TEST_P(Validator, SteadyBlocksAllocateNothing)
     }
 }
 
+// A host saves a session and opens it again: every preset with every
+// parameter moved, saved as the format saves it and restored into a new
+// instance that started on another preset, reads back the same values and,
+// from a reset, gives the same samples.
+class SavedState : public Validator {};
+
+TEST_P(SavedState, RestoredIntoANewInstanceSoundsTheSame)
+{
+    SeededRandom random(ValidatorSeed());
+    const int32_t presets = Make()->Presets();
+    for (int32_t preset = 0; preset < presets; ++preset) {
+        auto saved = Make();
+        auto restored = Make();
+        HostSim savedHost(saved.get(), ValidatorSeed());
+        HostSim restoredHost(restored.get(), ValidatorSeed());
+        savedHost.SetUp(preset, kSteadyRate, kAnnouncedBlock);
+        restoredHost.SetUp((preset + 1) % presets, kSteadyRate, kAnnouncedBlock);
+        for (int32_t i = 0; i < saved->Parameters(); ++i)
+            saved->SetParameter(i, 0.5f + Uniform(random, 0.5f));
+        RunInfo run = Info(preset, kSteadyRate);
+        ASSERT_TRUE(Play(savedHost, run, Signal::Noise, 0.1)) << savedHost.Error();
+
+        std::unique_ptr<ISavedState> state = saved->SaveState();
+        ASSERT_NE(state, nullptr) << run.Describe();
+        ASSERT_TRUE(restored->RestoreState(*state)) << run.Describe();
+        for (int32_t i = 0; i < saved->Parameters(); ++i)
+            ASSERT_EQ(restored->GetParameter(i), saved->GetParameter(i)) << "parameter " << i << "; " << run.Describe();
+
+        run.signal = Signal::Noise;
+        run.block = kAnnouncedBlock;
+        saved->Reset();
+        restored->Reset();
+        savedHost.Restart(ValidatorSeed() + 1);
+        restoredHost.Restart(ValidatorSeed() + 1);
+        for (int b = 0; b < 40; ++b) {
+            ASSERT_TRUE(savedHost.Block(run)) << savedHost.Error();
+            ASSERT_TRUE(restoredHost.Block(run)) << restoredHost.Error();
+            for (int32_t ch = 0; ch < 2; ++ch)
+                for (uint32_t s = 0; s < run.block; ++s)
+                    ASSERT_EQ(restoredHost.Output(ch)[s], savedHost.Output(ch)[s])
+                        << "channel " << ch << ", sample " << b * run.block + s << " after the reset; "
+                        << run.Describe();
+        }
+    }
+}
+
 std::string TargetName(const testing::TestParamInfo<TargetEntry>& info)
 {
     return info.param.name;
@@ -240,5 +287,8 @@ INSTANTIATE_TEST_SUITE_P(Effects, Validator, testing::ValuesIn(EffectTargets()),
 INSTANTIATE_TEST_SUITE_P(VstFiles, Validator, testing::ValuesIn(VstTargets()), TargetName);
 INSTANTIATE_TEST_SUITE_P(SuiteTypes, Validator, testing::ValuesIn(SuiteTargets()), TargetName);
 INSTANTIATE_TEST_SUITE_P(UnitComponents, Validator, testing::ValuesIn(UnitTargets()), TargetName);
+// The formats that keep settings in a host's session.
+INSTANTIATE_TEST_SUITE_P(SuiteTypes, SavedState, testing::ValuesIn(SuiteTargets()), TargetName);
+INSTANTIATE_TEST_SUITE_P(UnitComponents, SavedState, testing::ValuesIn(UnitTargets()), TargetName);
 
 }  // namespace
