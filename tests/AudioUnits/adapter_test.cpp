@@ -350,7 +350,7 @@ TEST(Adapter, RendersNoMoreThanTheInputBuffersHold)
 }
 
 // A mono block longer than any before grows the scratch to the input's byte
-// size, which it then keeps.
+// size, which it then keeps: no block up to that size allocates again.
 TEST(Adapter, TheMonoScratchGrowsAndKeepsItsSize)
 {
     using GleamUnit = TWBaseUnit<CGleam>;
@@ -364,7 +364,10 @@ TEST(Adapter, TheMonoScratchGrowsAndKeepsItsSize)
     ASSERT_EQ(unit.Render(in, outputs, 1, 2048), noErr);
     EXPECT_EQ(Object<GleamUnit>(unit).m_ScratchBuffer.mDataByteSize, 8192u);
     EXPECT_EQ(Object<GleamUnit>(unit).m_pEffect->m_dwChannels, 2u);
+    AllocationCounter counter;
     ASSERT_EQ(unit.Render(in, outputs, 1, 512), noErr);
+    ASSERT_EQ(unit.Render(in, outputs, 1, 2048), noErr);
+    EXPECT_EQ(counter.Count(), 0);
     EXPECT_EQ(Object<GleamUnit>(unit).m_ScratchBuffer.mDataByteSize, 8192u);
 }
 

@@ -265,7 +265,9 @@ TEST_P(EffectDefinitionTest, EveryPresetSendsTheMappedValueToEveryParameter)
     ExpectPresetsDriveFilters(*effect, GetParam().maps, GetParam().presets);
 }
 
-TEST_P(EffectDefinitionTest, SteadyBlocksAllocateNothing)
+// Steady blocks, a reset and a parameter change, all of which a host may do
+// on its audio thread, allocate nothing.
+TEST_P(EffectDefinitionTest, SteadyBlocksResetsAndParameterChangesAllocateNothing)
 {
     EffectPtr effect = Make();
     effect->SetPreset(0);
@@ -286,6 +288,8 @@ TEST_P(EffectDefinitionTest, SteadyBlocksAllocateNothing)
         effect->ProcessBlock(in, out, 512, false);
         effect->ProcessBlock(in, in, 512, false);  // in place, as the Audio Unit adapter calls
         effect->ProcessBlock(in, out, 512, true);
+        effect->Reset();
+        effect->SetParameter(i % effect->GetParameterCount(), 0.7f);
     }
     EXPECT_EQ(counter.Count(), 0);
 }
