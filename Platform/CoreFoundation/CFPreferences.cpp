@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "CFRuntime.h"
 #include "CFStringObject.h"
 #include "PreferenceFile.h"
 
@@ -56,8 +57,8 @@ void Apply(CFMutableDictionaryRef values, CFStringRef key, CFPropertyListRef val
         CFDictionaryRemoveValue(values, key);
 }
 
-// The cache, once per process. Built on first use and never destroyed: a
-// service's static object may still read preferences while the process exits.
+// The cache, once per process (cf::Kept: never destroyed, so a service's
+// static object may still read preferences while the process exits).
 struct CStore {
     std::mutex lock;
     std::map<std::string, CDomain> domains;  // by file path
@@ -65,8 +66,7 @@ struct CStore {
 
 CStore& Cache()
 {
-    static CStore* const store = new CStore;
-    return *store;
+    return cf::Kept<CStore>();
 }
 
 std::string Environment(const char* name)
