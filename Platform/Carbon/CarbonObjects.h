@@ -125,6 +125,15 @@ OSStatus Dispatch(EventRef event, const std::shared_ptr<OpaqueEventTargetRef>& t
 OSStatus SendSimpleEvent(const std::shared_ptr<OpaqueEventTargetRef>& target, UInt32 eventClass, UInt32 kind,
                          EventParamName name, EventParamType type, ByteCount size, const void* data);
 
+// The titles and texts that windows and controls own: a new string of the
+// text (null when empty); whether a value is a string; *slot holding its own
+// reference to text (the old one released); and a new reference for a Copy
+// or Get call (an empty string when there is no text).
+CFStringRef MakeText(const std::string& text);
+bool IsString(CFTypeRef value);
+void ReplaceText(CFStringRef* slot, CFStringRef text);
+CFStringRef CopyText(CFStringRef text);
+
 // Four-character codes as text, 'abcd'.
 std::string CodeText(OSType code);
 // A text in double quotes, with '"', '\' and control bytes escaped.

@@ -1,14 +1,35 @@
-// Controls, image views and tracking areas.
+// Controls, image views and tracking areas; the texts that windows and
+// controls own.
 #include <algorithm>
 
 #include "CarbonObjects.h"
 
-namespace {
-
-CFStringRef MakeText(const std::string& text)
+CFStringRef carbon::MakeText(const std::string& text)
 {
     return text.empty() ? nullptr : CFStringCreateWithCString(nullptr, text.c_str(), kCFStringEncodingUTF8);
 }
+
+bool carbon::IsString(CFTypeRef value)
+{
+    return value != nullptr && CFGetTypeID(value) == CFStringGetTypeID();
+}
+
+void carbon::ReplaceText(CFStringRef* slot, CFStringRef text)
+{
+    if (text != nullptr)
+        CFRetain(text);
+    if (*slot != nullptr)
+        CFRelease(*slot);
+    *slot = text;
+}
+
+CFStringRef carbon::CopyText(CFStringRef text)
+{
+    return text != nullptr ? static_cast<CFStringRef>(CFRetain(text))
+                           : CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8);
+}
+
+namespace {
 
 // Whether the control belongs to a window of the process.
 bool IsLive(ControlRef control)
@@ -30,20 +51,6 @@ ControlRef AreaOwner(HIViewTrackingAreaRef area)
     return nullptr;
 }
 
-void Replace(CFStringRef* slot, CFStringRef text)
-{
-    if (text != nullptr)
-        CFRetain(text);
-    if (*slot != nullptr)
-        CFRelease(*slot);
-    *slot = text;
-}
-
-bool IsString(CFTypeRef value)
-{
-    return value != nullptr && CFGetTypeID(value) == CFStringGetTypeID();
-}
-
 }  // namespace
 
 OpaqueControlRef::OpaqueControlRef(WindowRef owner, const carbon::CNibControl& description,
@@ -51,8 +58,8 @@ OpaqueControlRef::OpaqueControlRef(WindowRef owner, const carbon::CNibControl& d
     : m_Owner(owner),
       m_Kind(description.kind),
       m_ID{description.signature, description.id},
-      m_Title(MakeText(description.title)),
-      m_Text(MakeText(description.text)),
+      m_Title(carbon::MakeText(description.title)),
+      m_Text(carbon::MakeText(description.text)),
       m_lValue(description.value),
       m_lMaximum(description.kind == kControlKindCheckBox ? 1 : 0),
       m_dwCommand(description.command),
@@ -120,9 +127,9 @@ WindowRef GetControlOwner(ControlRef control)
 
 OSStatus SetControlTitleWithCFString(ControlRef control, CFStringRef title)
 {
-    if (!IsLive(control) || !IsString(title))
+    if (!IsLive(control) || !carbon::IsString(title))
         return paramErr;
-    Replace(&control->m_Title, title);
+    carbon::ReplaceText(&control->m_Title, title);
     return noErr;
 }
 
@@ -130,8 +137,7 @@ OSStatus CopyControlTitleAsCFString(ControlRef control, CFStringRef* outTitle)
 {
     if (!IsLive(control) || outTitle == nullptr)
         return paramErr;
-    *outTitle = control->m_Title != nullptr ? static_cast<CFStringRef>(CFRetain(control->m_Title))
-                                            : CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8);
+    *outTitle = carbon::CopyText(control->m_Title);
     return noErr;
 }
 
@@ -142,9 +148,9 @@ OSStatus SetControlData(ControlRef control, ControlPartCode, ResType tag, Size s
     if (tag != kControlStaticTextCFStringTag || control->m_Kind != kControlKindStaticText)
         return errDataNotSupported;
     const CFStringRef text = *static_cast<const CFStringRef*>(data);
-    if (size != sizeof(CFStringRef) || !IsString(text))
+    if (size != sizeof(CFStringRef) || !carbon::IsString(text))
         return paramErr;
-    Replace(&control->m_Text, text);
+    carbon::ReplaceText(&control->m_Text, text);
     return noErr;
 }
 
@@ -161,9 +167,7 @@ OSStatus GetControlData(ControlRef control, ControlPartCode, ResType tag, Size b
         return noErr;
     if (bufferSize < static_cast<Size>(sizeof(CFStringRef)))
         return paramErr;
-    *static_cast<CFStringRef*>(buffer) = control->m_Text != nullptr
-                                             ? static_cast<CFStringRef>(CFRetain(control->m_Text))
-                                             : CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8);
+    *static_cast<CFStringRef*>(buffer) = carbon::CopyText(control->m_Text);
     return noErr;
 }
 

@@ -4,10 +4,11 @@
 #include "CarbonObjects.h"
 
 OpaqueWindowPtr::OpaqueWindowPtr(const carbon::CNibWindow& description)
-    : m_Name(description.name), m_Modality(description.modality), m_bCloseBox(description.closeBox)
+    : m_Name(description.name),
+      m_Title(carbon::MakeText(description.title)),
+      m_Modality(description.modality),
+      m_bCloseBox(description.closeBox)
 {
-    if (!description.title.empty())
-        m_Title = CFStringCreateWithCString(nullptr, description.title.c_str(), kCFStringEncodingUTF8);
     m_Target = std::make_shared<OpaqueEventTargetRef>(OpaqueEventTargetRef::CKind::kWindow, this,
                                                       carbon::State().application);
     for (const carbon::CNibControl& control : description.controls)
@@ -71,12 +72,9 @@ Boolean IsWindowVisible(WindowRef window)
 
 OSStatus SetWindowTitleWithCFString(WindowRef window, CFStringRef title)
 {
-    if (!carbon::IsLiveWindow(window) || title == nullptr || CFGetTypeID(title) != CFStringGetTypeID())
+    if (!carbon::IsLiveWindow(window) || !carbon::IsString(title))
         return paramErr;
-    CFRetain(title);
-    if (window->m_Title != nullptr)
-        CFRelease(window->m_Title);
-    window->m_Title = title;
+    carbon::ReplaceText(&window->m_Title, title);
     return noErr;
 }
 
@@ -84,8 +82,7 @@ OSStatus CopyWindowTitleAsCFString(WindowRef window, CFStringRef* outTitle)
 {
     if (!carbon::IsLiveWindow(window) || outTitle == nullptr)
         return paramErr;
-    *outTitle = window->m_Title != nullptr ? static_cast<CFStringRef>(CFRetain(window->m_Title))
-                                           : CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8);
+    *outTitle = carbon::CopyText(window->m_Title);
     return noErr;
 }
 
