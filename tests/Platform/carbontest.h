@@ -69,22 +69,20 @@ inline WindowRef WindowFromNib(CFBundleRef bundle, const char* nib, const char* 
     return made;
 }
 
-inline ControlRef ControlOf(WindowRef window, const char (&signature)[5], SInt32 id)
-{
-    ControlID controlID{0, id};
-    for (int i = 0; i < 4; ++i)
-        controlID.signature = (controlID.signature << 8) | static_cast<unsigned char>(signature[i]);
-    ControlRef control = nullptr;
-    GetControlByID(window, &controlID, &control);
-    return control;
-}
-
 inline UInt32 Code(const char (&text)[5])
 {
     UInt32 code = 0;
     for (int i = 0; i < 4; ++i)
         code = (code << 8) | static_cast<unsigned char>(text[i]);
     return code;
+}
+
+inline ControlRef ControlOf(WindowRef window, const char (&signature)[5], SInt32 id)
+{
+    const ControlID controlID{Code(signature), id};
+    ControlRef control = nullptr;
+    GetControlByID(window, &controlID, &control);
+    return control;
 }
 
 inline std::string Text(CFStringRef string)
