@@ -267,15 +267,18 @@ void CGUIEditor::ParameterChanged(int32_t index, float)
 
 void CGUIEditor::ProgramChanged() {}
 
+void CGUIEditor::SetParameterAndHostControl(int32_t parameter, float value)
+{
+    Shell()->setParameterAutomated(parameter, value);
+    if (m_pOwner != nullptr)
+        m_pOwner->SetLibraryControlValue(parameter + kFirstParameterControl, ParameterToControlValue(value));
+}
+
 void CGUIEditor::valueChanged(CDrawContext*, CControl* control)
 {
     const long tag = control->getTag();
     if (IsColumn(tag)) {
-        const int32_t parameter = static_cast<int32_t>(tag);
-        const float value = control->getValue();
-        Shell()->setParameterAutomated(parameter, value);
-        if (m_pOwner != nullptr)
-            m_pOwner->SetLibraryControlValue(parameter + kFirstParameterControl, ParameterToControlValue(value));
+        SetParameterAndHostControl(static_cast<int32_t>(tag), control->getValue());
         return;
     }
     switch (tag) {
@@ -283,10 +286,7 @@ void CGUIEditor::valueChanged(CDrawContext*, CControl* control)
         Shell()->setProgram(static_cast<int32_t>(m_pPresetMenu->getCurrent()));
         // Every parameter, so that the host's controls follow the preset.
         for (int32_t p = 0; p < static_cast<int32_t>(m_dwParamCount); ++p) {
-            const float value = Shell()->getParameter(p);
-            Shell()->setParameterAutomated(p, value);
-            if (m_pOwner != nullptr)
-                m_pOwner->SetLibraryControlValue(p + kFirstParameterControl, ParameterToControlValue(value));
+            SetParameterAndHostControl(p, Shell()->getParameter(p));
             ParameterChanged(p, 0.f);
         }
         break;

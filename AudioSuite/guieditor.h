@@ -78,6 +78,9 @@ private:
     CCoord Width() const;
     AudioEffectX* Shell() const;
     void AddColumn(uint32_t index, CBitmap* knob, CBitmap* display);
+    // The value on the shell, as automation, and on the parameter's host
+    // control in the library only.
+    void SetParameterAndHostControl(int32_t parameter, float value);
     void ClearControls();
 
     CTextLabel* m_pTitle;

@@ -14,6 +14,8 @@
 #include <mutex>
 #include <string>
 
+#include "recordtext.h"
+
 namespace {
 
 constexpr int kMaxSide = 16384;  // pixels; larger windows are refused
@@ -66,17 +68,6 @@ void RecordLocked(CScreen& screen, const std::string& line)
 {
     if (screen.recording)
         screen.record += line + "\n";
-}
-
-std::string Quoted(const char* text)
-{
-    std::string quoted = "\"";
-    for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
-        if (*c == '"' || *c == '\\')
-            quoted += '\\';
-        quoted += *c;
-    }
-    return quoted + "\"";
 }
 
 }  // namespace
@@ -211,7 +202,7 @@ int QuellixScreenPopUpMenu(const char* const* entries, int count, int current)
     std::lock_guard<std::mutex> guard(screen.lock);
     std::string line = "popup current " + std::to_string(current) + " entries " + std::to_string(count);
     for (int i = 0; i < count && entries != nullptr; ++i)
-        line += " " + Quoted(entries[i]);
+        line += " " + RecordQuoted(entries[i]);
     RecordLocked(screen, line);
     int choice = -1;
     if (!screen.menuChoices.empty()) {

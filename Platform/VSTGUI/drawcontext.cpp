@@ -6,6 +6,7 @@
 #include <string>
 
 #include "QuellixScreen.h"
+#include "recordtext.h"
 #include "vstgui.h"
 
 namespace {
@@ -24,17 +25,6 @@ const char* AlignName(CHoriTxtAlign align)
 const char* FaceName(long style)
 {
     return (style & kBoldFace) != 0 ? "bold" : (style & kItalicFace) != 0 ? "italic" : "normal";
-}
-
-std::string Escaped(const char* text)
-{
-    std::string escaped;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c == '"' || *c == '\\')
-            escaped += '\\';
-        escaped += *c;
-    }
-    return escaped;
 }
 
 }  // namespace
@@ -177,7 +167,7 @@ void CDrawContext::drawString(const char* string, const CRect& rect, short opaqu
         return;
     if (opaque != 0)
         fillRect(rect);
-    Record("text \"%s\" %ld %ld %ld %ld font %d %s align %s colour %d %d %d %d", Escaped(string).c_str(), rect.left,
+    Record("text %s %ld %ld %ld %ld font %d %s align %s colour %d %d %d %d", RecordQuoted(string).c_str(), rect.left,
            rect.top, rect.right, rect.bottom, static_cast<int>(m_Font), FaceName(m_lFontStyle), AlignName(hAlign),
            m_FontColor.red, m_FontColor.green, m_FontColor.blue, m_FontColor.alpha);
     cairo_save(m_pCairo);

@@ -12,19 +12,12 @@
 #include <vector>
 
 #include "editortest.h"
+#include "fourcc.h"
 #include "suitehost.h"
 
 namespace editortest {
 
 constexpr int16_t kFrameTop = 80;  // the editor's frame below the view's top
-
-inline int32_t TypeID(const char* code)
-{
-    uint32_t id = 0;
-    for (int i = 0; i < 4; ++i)
-        id = id << 8 | static_cast<unsigned char>(code[i]);
-    return static_cast<int32_t>(id);
-}
 
 // SuitePlugin with one process of a type, its view in a window (any pointer:
 // the screen keeps the pixels for it).
@@ -39,11 +32,11 @@ public:
         QuellixScreenForgetWindow(Window());
     }
 
-    void Open(const char* type, const std::filesystem::path& bundle = SUITE_PLUGIN_BUNDLE)
+    void Open(const char (&type)[5], const std::filesystem::path& bundle = SUITE_PLUGIN_BUNDLE)
     {
         std::string error;
         ASSERT_TRUE(m_Host.Load(bundle.string(), &error)) << error;
-        ASSERT_TRUE(m_Process.Open(m_Host.FindType(TypeID(type)), 2, 44100, &error)) << error;
+        ASSERT_TRUE(m_Process.Open(m_Host.FindType(FourCharCode(type)), 2, 44100, &error)) << error;
     }
     void Attach() { m_Process.Call(kDigiSetViewPort, 0, 0, &m_Port); }
     void Detach() { m_Process.Call(kDigiSetViewPort, 0, 0, nullptr); }

@@ -33,7 +33,8 @@ struct CPress {
 
 // Opens the type's editor in the bundle, presses and releases at (h, v) and
 // waits for the one helper that the press starts.
-CPress PressAndWait(const fs::path& bundle, const char* type, CCoord h, CCoord v, const CLaunchRecord& record)
+CPress PressAndWait(const fs::path& bundle, const char (&type)[5], CCoord h, CCoord v,
+                    const CLaunchRecord& record)
 {
     CEditorHost host;
     host.Open(type, bundle);

@@ -40,7 +40,7 @@ std::vector<int> Sides(const Rect& rect)
 TEST(SuiteEditor, ViewRectangleBeforeAndAfterOpening)
 {
     const struct {
-        const char* type;
+        char type[5];
         int16_t width;
     } cases[] = {{"twgl", 272}, {"twgt", 204}, {"twcL", 272}, {"twhs", 204}, {"twdn", 204}, {"twnt", 204}};
     for (const auto& row : cases) {
