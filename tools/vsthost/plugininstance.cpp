@@ -205,7 +205,13 @@ std::unique_ptr<CPluginInstance> OpenPlugin(const std::string& plugin, std::stri
 {
     std::string bundle;
     OSType code = 0;
-    if (SplitSuiteType(plugin, &bundle, &code) && IsUnitBundle(bundle)) {
+    if (!SplitSuiteType(plugin, &bundle, &code)) {
+        std::unique_ptr<CVstInstance> instance(new CVstInstance);
+        if (!instance->Load(plugin, error))
+            return nullptr;
+        return instance;
+    }
+    if (IsUnitBundle(bundle)) {
         std::shared_ptr<CUnitBundle> units = SharedUnitBundle(bundle, error);
         if (units == nullptr)
             return nullptr;
@@ -216,12 +222,6 @@ std::unique_ptr<CPluginInstance> OpenPlugin(const std::string& plugin, std::stri
         }
         std::unique_ptr<CUnitPluginInstance> instance(new CUnitPluginInstance(units, *component));
         if (!instance->Open(error))
-            return nullptr;
-        return instance;
-    }
-    if (!SplitSuiteType(plugin, &bundle, &code)) {
-        std::unique_ptr<CVstInstance> instance(new CVstInstance);
-        if (!instance->Load(plugin, error))
             return nullptr;
         return instance;
     }
