@@ -74,11 +74,6 @@ public:
     {
         return RenderInterleaved(m_Host, input, channels, blockSize);
     }
-    bool WriteEditorPicture(const std::string&, std::string* error) override
-    {
-        error->clear();
-        return false;
-    }
 
 private:
     CVstHost m_Host;
@@ -186,11 +181,6 @@ public:
             m_Unit.Start(rate, static_cast<UInt32>(channels), static_cast<UInt32>(blockSize));
         }
         return RenderInterleaved(m_Unit, input, channels, blockSize);
-    }
-    bool WriteEditorPicture(const std::string&, std::string* error) override
-    {
-        error->clear();
-        return false;
     }
 
 private:
