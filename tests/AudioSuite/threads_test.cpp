@@ -25,14 +25,15 @@ TEST(SuiteThreads, RenderAndControlRunTogether)
     constexpr int32_t kBlock = 512;
     constexpr int kBlocks = 300;
     auto process = MakeProcess(NewGleamProcess);
-    const uint32_t seed = TestSeed();
+    SeededRandom random;
+    const uint32_t controlSeed = random.Seed() ^ 0x5A5A5A5Au;
 
     std::atomic<bool> stop{false};
     std::thread control([&] {
-        std::mt19937 random(seed ^ 0x5A5A5A5Au);
+        TestRandom controlRandom(controlSeed);
         std::uniform_real_distribution<float> unit(0.f, 1.f);
         for (uint32_t i = 0; !stop.load(); ++i) {
-            process->SetControlValue(2 + static_cast<int32_t>(i % 4), ParameterToControlValue(unit(random)));
+            process->SetControlValue(2 + static_cast<int32_t>(i % 4), ParameterToControlValue(unit(controlRandom)));
             int32_t value = 0;
             process->GetControlDefaultValue(2 + static_cast<int32_t>((i + 1) % 4), &value);
             process->TouchControl(3);
@@ -52,7 +53,6 @@ TEST(SuiteThreads, RenderAndControlRunTogether)
         }
     });
 
-    std::mt19937 random(seed);
     std::vector<float> in[2] = {Noise(random, kBlock), Noise(random, kBlock)};
     std::vector<float> out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
     int rendered = 0;
@@ -71,7 +71,7 @@ TEST(SuiteThreads, RenderAndControlRunTogether)
     control.join();
 
     EXPECT_EQ(rendered, kBlocks);
-    EXPECT_TRUE(finite) << "seed " << seed;
+    EXPECT_TRUE(finite);
     // Each control and its parameter agree, by whichever road came last: a
     // host change (the parameter is the control's) or a default (the control
     // is the parameter's).
@@ -79,7 +79,7 @@ TEST(SuiteThreads, RenderAndControlRunTogether)
         const float parameter = process->GetEffect()->GetParameter(i);
         const int32_t control = process->GetControl(i + 2)->GetValue();
         EXPECT_TRUE(ControlValueToParameter(control) == parameter || ParameterToControlValue(parameter) == control)
-            << "parameter " << i << ", seed " << seed;
+            << "parameter " << i;
     }
 }
 

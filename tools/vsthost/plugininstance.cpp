@@ -29,26 +29,15 @@ bool IsUnitBundle(const std::string& path)
            IsFolder(name);
 }
 
-// "bundle:abcd" gives the bundle and the type id; false for anything else.
-bool SplitSuiteType(const std::string& plugin, std::string* bundle, int32_t* typeID)
+// "bundle:abcd" gives the bundle and the type's code; false for anything else.
+bool SplitSuiteType(const std::string& plugin, std::string* bundle, OSType* code)
 {
     const size_t colon = plugin.rfind(':');
     if (colon == std::string::npos || plugin.size() - colon - 1 != 4 || !IsFolder(plugin.substr(0, colon)))
         return false;
     *bundle = plugin.substr(0, colon);
-    const std::string id = plugin.substr(colon + 1);
-    *typeID = static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned char>(id[0])) << 24 |
-                                   static_cast<uint32_t>(static_cast<unsigned char>(id[1])) << 16 |
-                                   static_cast<uint32_t>(static_cast<unsigned char>(id[2])) << 8 |
-                                   static_cast<unsigned char>(id[3]));
+    *code = TextCode(plugin.substr(colon + 1));
     return true;
-}
-
-std::string TypeText(int32_t typeID)
-{
-    const uint32_t bits = static_cast<uint32_t>(typeID);
-    return {static_cast<char>(bits >> 24), static_cast<char>(bits >> 16), static_cast<char>(bits >> 8),
-            static_cast<char>(bits)};
 }
 
 // One host per bundle in this process, shared by its instances: an image
@@ -84,11 +73,6 @@ public:
     std::vector<float> Render(const std::vector<float>& input, int32_t channels, int32_t blockSize) override
     {
         return RenderInterleaved(m_Host, input, channels, blockSize);
-    }
-    bool WriteEditorPicture(const std::string&, std::string* error) override
-    {
-        error->clear();
-        return false;
     }
 
 private:
@@ -198,11 +182,6 @@ public:
         }
         return RenderInterleaved(m_Unit, input, channels, blockSize);
     }
-    bool WriteEditorPicture(const std::string&, std::string* error) override
-    {
-        error->clear();
-        return false;
-    }
 
 private:
     std::shared_ptr<CUnitBundle> m_pBundle;  // before the unit, which it outlives
@@ -215,14 +194,20 @@ private:
 std::unique_ptr<CPluginInstance> OpenPlugin(const std::string& plugin, std::string* error)
 {
     std::string bundle;
-    int32_t typeID = 0;
-    if (SplitSuiteType(plugin, &bundle, &typeID) && IsUnitBundle(bundle)) {
+    OSType code = 0;
+    if (!SplitSuiteType(plugin, &bundle, &code)) {
+        std::unique_ptr<CVstInstance> instance(new CVstInstance);
+        if (!instance->Load(plugin, error))
+            return nullptr;
+        return instance;
+    }
+    if (IsUnitBundle(bundle)) {
         std::shared_ptr<CUnitBundle> units = SharedUnitBundle(bundle, error);
         if (units == nullptr)
             return nullptr;
-        const CUnitComponent* component = units->Find(static_cast<OSType>(typeID));
+        const CUnitComponent* component = units->Find(code);
         if (component == nullptr) {
-            *error = "no component '" + TypeText(typeID) + "' in " + bundle;
+            *error = "no component '" + CodeText(code) + "' in " + bundle;
             return nullptr;
         }
         std::unique_ptr<CUnitPluginInstance> instance(new CUnitPluginInstance(units, *component));
@@ -230,18 +215,12 @@ std::unique_ptr<CPluginInstance> OpenPlugin(const std::string& plugin, std::stri
             return nullptr;
         return instance;
     }
-    if (!SplitSuiteType(plugin, &bundle, &typeID)) {
-        std::unique_ptr<CVstInstance> instance(new CVstInstance);
-        if (!instance->Load(plugin, error))
-            return nullptr;
-        return instance;
-    }
     std::shared_ptr<CSuiteHost> host = SuiteHost(bundle, error);
     if (host == nullptr)
         return nullptr;
-    const int32_t type = host->FindType(typeID);
+    const int32_t type = host->FindType(static_cast<int32_t>(code));
     if (type < 0) {
-        *error = "no effect type '" + TypeText(typeID) + "' in " + bundle;
+        *error = "no effect type '" + CodeText(code) + "' in " + bundle;
         return nullptr;
     }
     std::unique_ptr<CSuiteInstance> instance(new CSuiteInstance(host, type));
@@ -268,15 +247,15 @@ std::vector<std::string> ExpandPlugin(const std::string& plugin, std::string* er
         return {};
     std::vector<std::string> plugins;
     for (int32_t i = 0; i < host->TypeCount(); ++i)
-        plugins.push_back(plugin + ":" + TypeText(host->TypeInfo(i).typeID));
+        plugins.push_back(plugin + ":" + CodeText(static_cast<OSType>(host->TypeInfo(i).typeID)));
     return plugins;
 }
 
 std::string PluginStem(const std::string& plugin)
 {
     std::string bundle;
-    int32_t typeID = 0;
-    const bool suite = SplitSuiteType(plugin, &bundle, &typeID);
+    OSType code = 0;
+    const bool suite = SplitSuiteType(plugin, &bundle, &code);
     std::string name = suite ? bundle : plugin;
     while (name.size() > 1 && name.back() == '/')
         name.pop_back();
@@ -284,5 +263,5 @@ std::string PluginStem(const std::string& plugin)
     name = slash == std::string::npos ? name : name.substr(slash + 1);
     const size_t dot = name.find('.');
     name = dot == std::string::npos ? name : name.substr(0, dot);
-    return suite ? name + "-" + TypeText(typeID) : name;
+    return suite ? name + "-" + CodeText(code) : name;
 }

@@ -39,9 +39,13 @@ public:
     // Opens the editor in a window, draws it whole and writes what it shows
     // as a PNG file. False with an empty *error for a plug-in that shows no
     // editor of its own through this host (a VST file, whose editor comes
-    // from the central bundle; an Audio Unit component), with a message when
-    // writing fails.
-    virtual bool WriteEditorPicture(const std::string& path, std::string* error) = 0;
+    // from the central bundle; an Audio Unit component), which is what this
+    // default answers; false with a message when writing fails.
+    virtual bool WriteEditorPicture(const std::string& /*path*/, std::string* error)
+    {
+        error->clear();
+        return false;
+    }
 };
 
 // A new instance, or null with a message in *error.
