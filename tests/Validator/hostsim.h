@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "plugintarget.h"
 #include "testsignals.h"
 
@@ -183,3 +185,24 @@ private:
     float m_fPhase = 0.f;
     uint32_t m_dwRate = 48000;
 };
+
+// Renders `blocks` blocks of `run` through two hosts, each from where it
+// stands, and compares their present outputs sample for sample: fails with
+// the first bad block, or with the first sample where the two differ.
+inline testing::AssertionResult SameOutput(HostSim& first, HostSim& second, const RunInfo& run, int blocks)
+{
+    const int32_t channels = run.stereo ? 2 : 1;
+    for (int b = 0; b < blocks; ++b) {
+        for (HostSim* host : {&first, &second})
+            if (!host->Block(run))
+                return testing::AssertionFailure() << host->Error();
+        for (int32_t ch = 0; ch < channels; ++ch)
+            for (uint32_t s = 0; s < run.block; ++s)
+                if (first.Output(ch)[s] != second.Output(ch)[s])
+                    return testing::AssertionFailure()
+                           << first.Output(ch)[s] << " against " << second.Output(ch)[s] << " at channel " << ch
+                           << ", sample " << static_cast<size_t>(b) * run.block + s << " (block " << b << "); "
+                           << run.Describe();
+    }
+    return testing::AssertionSuccess();
+}

@@ -41,6 +41,34 @@ public:
     virtual bool RestoreState(const ISavedState&) { return false; }
 };
 
+// A target whose format only renders by replacing: an adding block renders
+// into scratch buffers of `capacity` samples and is added to the outputs.
+class CReplacingTarget : public IPluginTarget {
+public:
+    void Process(float** in, float** out, uint32_t samples, bool add) final
+    {
+        const int32_t channels = in[1] != nullptr ? 2 : 1;
+        if (!add) {
+            Render(in, out, channels, samples);
+            return;
+        }
+        float* scratch[2] = {m_Scratch[0].data(), m_Scratch[1].data()};
+        Render(in, scratch, channels, samples);
+        for (int32_t ch = 0; ch < channels; ++ch)
+            for (uint32_t s = 0; s < samples; ++s)
+                out[ch][s] += scratch[ch][s];
+    }
+
+protected:
+    explicit CReplacingTarget(uint32_t capacity) : m_Scratch{std::vector<float>(capacity), std::vector<float>(capacity)}
+    {
+    }
+    // One block of one or two channels, replacing the outputs.
+    virtual void Render(float** in, float** out, int32_t channels, uint32_t samples) = 0;
+
+    std::vector<float> m_Scratch[2];
+};
+
 struct TargetEntry {
     std::string name;
     std::function<std::unique_ptr<IPluginTarget>()> make;

@@ -6,7 +6,7 @@
 // parameter values set through the host controls (the values come from the
 // effect itself), a reset moves the process's rate away and back so the
 // process resets the effect on its next blocks, and suspend and resume do
-// nothing. An adding block renders into scratch buffers and adds.
+// nothing.
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -44,13 +44,14 @@ const CSuiteHost& Host()
 
 using PresetTable = std::vector<std::vector<float>>;
 
-class CSuiteTarget : public IPluginTarget {
+class CSuiteTarget : public CReplacingTarget {
 public:
     CSuiteTarget(int32_t typeID, PresetTable presets)
-        : m_lType(Host().FindType(typeID)), m_Process(Host()), m_Presets(std::move(presets))
+        : CReplacingTarget(HostSim::kCapacity),
+          m_lType(Host().FindType(typeID)),
+          m_Process(Host()),
+          m_Presets(std::move(presets))
     {
-        for (auto& channel : m_Scratch)
-            channel.resize(HostSim::kCapacity);
         Open(44100);
     }
 
@@ -81,19 +82,9 @@ public:
         m_lRate = static_cast<int32_t>(rate);
         m_Process.SetSampleRate(m_lRate);
     }
-    void Process(float** in, float** out, uint32_t samples, bool add) override
+    void Render(float** in, float** out, int32_t channels, uint32_t samples) override
     {
-        const int32_t channels = in[1] != nullptr ? 2 : 1;
-        const int32_t n = static_cast<int32_t>(samples);
-        if (!add) {
-            m_Process.Render(in, out, channels, n);
-            return;
-        }
-        float* scratch[2] = {m_Scratch[0].data(), m_Scratch[1].data()};
-        m_Process.Render(in, scratch, channels, n);
-        for (int32_t ch = 0; ch < channels; ++ch)
-            for (uint32_t s = 0; s < samples; ++s)
-                out[ch][s] += scratch[ch][s];
+        m_Process.Render(in, out, channels, static_cast<int32_t>(samples));
     }
     // The library's rate away and back: the process resets the effect on the
     // empty block and again on the next one. The connections keep their
@@ -137,7 +128,6 @@ private:
     int32_t m_lType;
     CSuiteProcess m_Process;
     PresetTable m_Presets;
-    std::vector<float> m_Scratch[2];
     int32_t m_lRate = 44100;
 };
 

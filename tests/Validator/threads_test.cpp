@@ -63,14 +63,7 @@ TEST_P(Threads, RenderAndControlRunTogether)
         h->SetUp(0, 48000, 512);
         h->Restart(ValidatorSeed() + 1);
     }
-    for (int b = 0; b < 40; ++b) {
-        ASSERT_TRUE(host.Block(run)) << host.Error();
-        ASSERT_TRUE(freshHost.Block(run)) << freshHost.Error();
-        for (int32_t ch = 0; ch < 2; ++ch)
-            for (uint32_t s = 0; s < run.block; ++s)
-                ASSERT_EQ(host.Output(ch)[s], freshHost.Output(ch)[s])
-                    << "after the race: block " << b << ", channel " << ch << ", sample " << s;
-    }
+    ASSERT_TRUE(SameOutput(host, freshHost, run, 40)) << "after the race";
 }
 
 std::string TargetName(const testing::TestParamInfo<TargetEntry>& info)

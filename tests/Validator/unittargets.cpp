@@ -6,8 +6,8 @@
 // a stereo and a mono instance in step (presets, parameters, rate) and
 // renders each block through the one of its layout. A rate change and
 // suspend/resume are Uninitialize and Initialize, a reset is the unit's
-// Reset, all between blocks; an adding block renders into scratch buffers and
-// adds. The slice size admits the validator's largest block.
+// Reset, all between blocks. The slice size admits the validator's largest
+// block.
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -33,9 +33,9 @@ const CUnitBundle& Bundle()
     return *bundle;
 }
 
-class CUnitTarget : public IPluginTarget {
+class CUnitTarget : public CReplacingTarget {
 public:
-    explicit CUnitTarget(const char* subtype)
+    explicit CUnitTarget(const char* subtype) : CReplacingTarget(HostSim::kCapacity)
     {
         const CUnitComponent* component = Bundle().Find(TextCode(subtype));
         if (component == nullptr)
@@ -43,8 +43,6 @@ public:
         for (CUnitInstance& unit : m_Units)
             if (!unit.Open(*component))
                 throw std::runtime_error(std::string("cannot open ") + subtype);
-        for (auto& channel : m_Scratch)
-            channel.resize(HostSim::kCapacity);
         Start(44100);
     }
 
@@ -79,19 +77,10 @@ public:
         std::snprintf(label, 64, "%s", parameter.unitName.c_str());
     }
     void SetSampleRate(uint32_t rate) override { Start(rate); }
-    void Process(float** in, float** out, uint32_t samples, bool add) override
+    void Render(float** in, float** out, int32_t channels, uint32_t samples) override
     {
-        const UInt32 channels = in[1] != nullptr ? 2 : 1;
         CUnitInstance& unit = m_Units[channels == 2 ? kStereo : kMono];
-        if (!add) {
-            Check(unit.Render(in, out, channels, samples));
-            return;
-        }
-        float* scratch[2] = {m_Scratch[0].data(), m_Scratch[1].data()};
-        Check(unit.Render(in, scratch, channels, samples));
-        for (UInt32 c = 0; c < channels; ++c)
-            for (uint32_t s = 0; s < samples; ++s)
-                out[c][s] += scratch[c][s];
+        Check(unit.Render(in, out, static_cast<UInt32>(channels), samples));
     }
     void Reset() override
     {
@@ -150,7 +139,6 @@ private:
     }
 
     CUnitInstance m_Units[2];
-    std::vector<float> m_Scratch[2];
 };
 
 TargetEntry Entry(const char* name, const char* subtype, bool hasTail)

@@ -266,15 +266,7 @@ TEST_P(SavedState, RestoredIntoANewInstanceSoundsTheSame)
         restored->Reset();
         savedHost.Restart(ValidatorSeed() + 1);
         restoredHost.Restart(ValidatorSeed() + 1);
-        for (int b = 0; b < 40; ++b) {
-            ASSERT_TRUE(savedHost.Block(run)) << savedHost.Error();
-            ASSERT_TRUE(restoredHost.Block(run)) << restoredHost.Error();
-            for (int32_t ch = 0; ch < 2; ++ch)
-                for (uint32_t s = 0; s < run.block; ++s)
-                    ASSERT_EQ(restoredHost.Output(ch)[s], savedHost.Output(ch)[s])
-                        << "channel " << ch << ", sample " << b * run.block + s << " after the reset; "
-                        << run.Describe();
-        }
+        ASSERT_TRUE(SameOutput(savedHost, restoredHost, run, 40)) << "saved, then restored, after the reset";
     }
 }
 
