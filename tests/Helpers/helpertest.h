@@ -23,6 +23,7 @@
 namespace helpertest {
 
 namespace fs = std::filesystem;
+using servicetest::CEventScript;
 using servicetest::CLaunchRecord;
 using servicetest::CPreferenceFolders;
 
@@ -114,21 +115,6 @@ inline fs::path HelpBook(const fs::path& bundle, const std::string& folder)
 {
     return fs::canonical(bundle) / "Contents" / "Resources" / folder;
 }
-
-// An event script in a file of the folder, named by the Carbon stand-in's
-// variable while the object lives.
-class CEventScript {
-public:
-    CEventScript(const fs::path& folder, const std::string& steps)
-    {
-        const fs::path file = folder / "script.txt";
-        cftest::WriteFile(file, steps);
-        m_Environment.Set(QUELLIX_CARBON_EVENT_SCRIPT, file.c_str());
-    }
-
-private:
-    cftest::CEnvironment m_Environment;
-};
 
 // What each run of a program has of its own: preference folders, a Launch
 // Services record with a help viewer, and an event script when steps are

@@ -14,13 +14,6 @@ namespace {
 
 using namespace servicetest;
 
-// A stamp is yymmdd of a day of this century.
-bool IsBuildStamp(int32_t stamp)
-{
-    const int32_t month = stamp / 100 % 100, day = stamp % 100;
-    return stamp > 0 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
-}
-
 // The page that help number 300 opens from the service.
 std::string InformationPage(CProductInfo* service)
 {

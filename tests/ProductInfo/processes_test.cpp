@@ -16,10 +16,7 @@ using namespace servicetest;
 // The probe's output with the event script (the lines of text) it runs.
 std::string Probe(const fs::path& scratch, const std::string& script, const std::vector<std::string>& arguments)
 {
-    const fs::path file = scratch / "script.txt";
-    cftest::WriteFile(file, script);
-    CEnvironment environment;
-    environment.Set(QUELLIX_CARBON_EVENT_SCRIPT, file.c_str());
+    const CEventScript steps(scratch, script);
     std::vector<std::string> command{SERVICE_PROBE, SERVICE_A_BUNDLE};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const cftest::CRun run = cftest::Run(command);

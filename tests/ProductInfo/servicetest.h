@@ -1,7 +1,8 @@
 // Helpers of the service tests: the service loaded from a bundle's code (code
-// linked into the test program is image 0 and finds no bundle), scratch
-// preference folders, the Launch Services record with a stand-in help viewer
-// on $PATH, and a count of the dialog's 'iend' events.
+// linked into the test program is image 0 and finds no bundle), the build
+// stamp's form, scratch preference folders, the Launch Services record with a
+// stand-in help viewer on $PATH, an event script for a run, and a count of the
+// dialog's 'iend' events.
 #pragma once
 
 #include <sys/stat.h>
@@ -25,6 +26,13 @@ using cftest::CEnvironment;
 
 constexpr char kCommonDomainFile[] = "com.tarnwell.common.plist";
 constexpr char kProductName[] = "Tarnwell Audio Quellix for Mac";
+
+// A build stamp: yymmdd of a day of this century.
+inline bool IsBuildStamp(int32_t stamp)
+{
+    const int32_t month = stamp / 100 % 100, day = stamp % 100;
+    return stamp > 0 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
 
 // The service of the bundle's code (the code stays loaded), or null.
 inline CProductInfo* LoadService(const fs::path& bundle)
@@ -123,6 +131,21 @@ public:
 
 private:
     CTempFolder m_Folder;
+    CEnvironment m_Environment;
+};
+
+// An event script in a file of the folder, named by the Carbon stand-in's
+// variable while the object lives.
+class CEventScript {
+public:
+    CEventScript(const fs::path& folder, const std::string& steps)
+    {
+        const fs::path file = folder / "script.txt";
+        cftest::WriteFile(file, steps);
+        m_Environment.Set(QUELLIX_CARBON_EVENT_SCRIPT, file.c_str());
+    }
+
+private:
     CEnvironment m_Environment;
 };
 

@@ -58,7 +58,7 @@ int main(int argc, char** argv)
         std::printf("knob %s\n", service->KnobsDragVertical() ? "yes" : "no");
         return 0;
     }
-    const EventTypeSpec infoEnd = {0x74776576, 0x69656E64};  // 'twev', 'iend'
+    const EventTypeSpec infoEnd = {kTWEventClass, kTWEventInfoEnd};
     InstallApplicationEventHandler(OnInfoEnd, 1, &infoEnd, nullptr, nullptr);
     const bool flag = argc > 3 && std::strcmp(argv[3], "1") == 0;
     service->InfoDialog(nullptr, flag);
