@@ -113,10 +113,7 @@ bool CBiQuadFilter::ProcessBlock(float** in, float** out, uint32_t samples, bool
     // so the processor overlaps them. Local copies of taps and histories: the
     // output stores cannot alias them, so the sections stay in registers.
     int32_t channels[MAX_CHANNELS];
-    int32_t running = 0;
-    for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch)
-        if (in[ch] != nullptr && out[ch] != nullptr)
-            channels[running++] = ch;
+    const int32_t running = RunningChannels(in, out, channels);
     if (running == 0)
         return true;
     _FilterTaps taps = m_Taps;

@@ -234,10 +234,7 @@ bool CCompander::ProcessBlock(float** in, float** out, uint32_t samples, bool ad
     // The channels that run, side by side in the follower loop: their
     // recursions are independent, so the processor overlaps them.
     int32_t channels[MAX_CHANNELS];
-    int32_t running = 0;
-    for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch)
-        if (in[ch] != nullptr && out[ch] != nullptr)
-            channels[running++] = ch;
+    const int32_t running = RunningChannels(in, out, channels);
 
     // A chunk at a time: the followers sample by sample, then the curve over
     // the chunk's levels, then the gains applied.

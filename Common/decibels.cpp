@@ -1,6 +1,5 @@
 #include "decibels.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -84,17 +83,12 @@ void LevelsToDecibels(const float* pLevels, float* pDecibels, int32_t lCount)
         // are not positive normal floats go to the library.
         const double perOctave = 6.020599913279624;
         const double perNeper = 8.685889638065035;
-        const auto normal = [](V4f level) TW_VECTOR_BODY { return (level >= FLT_MIN) & (level <= FLT_MAX); };
-        const auto first = [&](V4f level, V4d& e, V4d& s) TW_VECTOR_BODY {
-            const V4f one = {1.f, 1.f, 1.f, 1.f};
-            const V4i lanes = normal(level);
-            LogSplit((V4f)(((V4i)level & lanes) | ((V4i)one & ~lanes)), e, s);
-        };
+        const auto first = [&](V4f level, V4d& e, V4d& s) TW_VECTOR_BODY { LogSplit(level, e, s); };
         const auto second = [&](V4f level, const V4d& e, const V4d& s, V4i& settled) TW_VECTOR_BODY {
             V4d lnf;
             LnOfSplit(s, lnf);
             const V4f decibels = Settle(e * perOctave + lnf * perNeper, settled);
-            settled &= normal(level);
+            settled &= PositiveNormal(level);
             return decibels;
         };
         ForEachLane(pLevels, pDecibels, lCount, first, second, LevelDecibelsReference);

@@ -100,6 +100,19 @@ public:
     MPCriticalRegionID m_Region;
     int32_t m_lRefCount;
 
+protected:
+    // The channels whose input and output are both given, in order, into
+    // channels (room for MAX_CHANNELS); returns how many there are. For
+    // ProcessBlock, which skips the others.
+    static int32_t RunningChannels(float* const* in, float* const* out, int32_t* channels)
+    {
+        int32_t running = 0;
+        for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch)
+            if (in[ch] != nullptr && out[ch] != nullptr)
+                channels[running++] = ch;
+        return running;
+    }
+
 private:
     void ReplacePresets(CFilterPreset* presets, int32_t count);
 };

@@ -44,16 +44,12 @@ __attribute__((always_inline)) inline bool ChunkGains(const float* magnitudes, f
     const double log2e = 1.4426950408889634;
     alignas(32) double exponent[kChunk], quotient[kChunk];
     const int32_t fastCount = FastExponent(p) ? count / 4 * 4 : 0;
-    const V4i one = (V4i){} + 0x3f800000;
     V4i normal = (V4i){} - 1;
     for (int32_t k = 0; k < fastCount; k += 4) {
-        const V4f m = LoadV4f(magnitudes + k);
-        const V4i lanes = (m >= FLT_MIN) & (m <= FLT_MAX);
         V4d e, s;
-        LogSplit((V4f)(((V4i)m & lanes) | (one & ~lanes)), e, s);
+        normal &= LogSplit(LoadV4f(magnitudes + k), e, s);
         std::memcpy(exponent + k, &e, sizeof(e));
         std::memcpy(quotient + k, &s, sizeof(s));
-        normal &= lanes;
     }
     for (int32_t k = 0; k < fastCount; k += 4) {
         V4d e, s, lnf;

@@ -104,10 +104,7 @@ bool CNoiseGate::ProcessBlock(float** in, float** out, uint32_t samples, bool ad
 {
     CRegionLock lock(m_Region);
     int32_t channels[MAX_CHANNELS];
-    int32_t running = 0;
-    for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch)
-        if (in[ch] != nullptr && out[ch] != nullptr)
-            channels[running++] = ch;
+    const int32_t running = RunningChannels(in, out, channels);
 
     // A chunk at a time: which samples trigger, then the gain sample by
     // sample, then the gated samples. Choices are made by selection, not by

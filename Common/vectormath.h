@@ -10,6 +10,7 @@
 // overlaps the groups of one pass) than in one pass over the whole chain.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 
 #include "vectorfloat.h"
@@ -29,19 +30,31 @@ __attribute__((always_inline)) inline void Widen(const Lanes& x, V4d& wide)
                static_cast<double>(x[3])};
 }
 
-// m = 2^e·f with f in [√½, √2), for positive normal floats m (other lanes
-// give meaningless parts), and s = (f − 1)/(f + 1), |s| < 0.1716.
-__attribute__((always_inline)) inline void LogSplit(V4f m, V4d& e, V4d& s)
+// Lanes of m that hold positive normal floats (not zero, subnormal,
+// negative, infinite or NaN).
+__attribute__((always_inline)) inline V4i PositiveNormal(V4f m)
 {
+    return (m >= FLT_MIN) & (m <= FLT_MAX);
+}
+
+// m = 2^e·f with f in [√½, √2), and s = (f − 1)/(f + 1), |s| < 0.1716, for
+// the lanes of m that hold positive normal floats; the others are split as 1
+// (e = 0, s = 0), and their results are the caller's to replace. Returns the
+// mask of the positive normal lanes.
+__attribute__((always_inline)) inline V4i LogSplit(V4f m, V4d& e, V4d& s)
+{
+    const V4i normal = PositiveNormal(m);
+    const V4i one = (V4i){} + 0x3f800000;
     // The offset by the bits of √½ makes the exponent field step at √½
     // instead of 1.
-    const V4i bits = (V4i)m;
+    const V4i bits = ((V4i)m & normal) | (one & ~normal);
     const V4i e32 = (bits - 0x3f3504f3) >> 23;
     const V4f f32 = (V4f)(bits - (e32 << 23));
     Widen(e32, e);
     V4d f;
     Widen(f32, f);
     s = (f - 1.0) / (f + 1.0);
+    return normal;
 }
 
 // ln f = 2·atanh(s) = 2s·P(s²) from the s of LogSplit, with P of degree 4
@@ -56,14 +69,6 @@ __attribute__((always_inline)) inline void LnOfSplit(const V4d& s, V4d& lnf)
     const V4d p23 = t * 0.142675254688993 + 0.2000019233718583;
     const V4d series = p01 + t2 * (p23 + t2 * 0.11808180325150984);
     lnf = (s + s) * series;
-}
-
-// Both: m = 2^e·f and ln f.
-__attribute__((always_inline)) inline void LogParts(V4f m, V4d& e, V4d& lnf)
-{
-    V4d s;
-    LogSplit(m, e, s);
-    LnOfSplit(s, lnf);
 }
 
 // 2^y for |y| below 1022: y = n + r with n whole and |r| <= ½, e^(r·ln 2) by

@@ -4,10 +4,9 @@
 // real-time table (realtime_bench.cpp).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <random>
-#include <vector>
+#include <cstdint>
 
+#include "blocktimer.h"
 #include "compander.h"
 #include "noisegate.h"
 
@@ -16,30 +15,12 @@ namespace {
 constexpr uint32_t kRate = 48000;
 constexpr uint32_t kBlock = 512;
 
-// Noise that crosses the default thresholds, so every branch runs.
-std::vector<float> Noise(unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
-    std::vector<float> noise(kBlock);
-    for (float& x : noise)
-        x = sample(random);
-    return noise;
-}
-
+// Noise in [−0.5, 0.5], which crosses the default thresholds, so every branch
+// runs.
 void Run(benchmark::State& state, CFilter& filter)
 {
-    std::vector<float> left = Noise(1), right = Noise(2), outLeft(kBlock), outRight(kBlock);
-    float* in[2] = {left.data(), right.data()};
-    float* out[2] = {outLeft.data(), outRight.data()};
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        filter.ProcessBlock(in, out, kBlock, false);
-        benchmark::DoNotOptimize(outLeft.data());
-        benchmark::DoNotOptimize(outRight.data());
-    }
-    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    state.counters["ns/sample"] = elapsed.count() / (static_cast<double>(state.iterations()) * kBlock);
+    NoiseBlock io(kBlock, kRate);
+    TimeBlocks(state, kBlock, [&] { filter.ProcessBlock(io.inputs, io.outputs, kBlock, false); });
 }
 
 // A filter set up as its container would: rate, block size, activation,
