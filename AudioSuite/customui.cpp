@@ -4,12 +4,7 @@
 #include "editorbridge.h"
 #include "effectshell.h"
 #include "guieditor.h"
-
-namespace {
-
-constexpr int32_t kFirstParameterControl = 2;  // controls 0 and 1 are not parameters
-
-}  // namespace
+#include "inouiprocess.h"
 
 CCustomUI::CCustomUI(INoUIProcess* owner, CEffect* shell)
     : ICustomUI(owner), m_pWindow(nullptr), m_Rect{0, 0, 0, 0}, m_pEditor(new CGUIEditor(shell, owner))

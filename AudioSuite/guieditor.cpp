@@ -1,7 +1,6 @@
 #include "guieditor.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "CoreFoundation.h"
@@ -23,7 +22,6 @@ constexpr CCoord kButtonTop = -4;
 constexpr CCoord kKnobTop = 31;
 constexpr long kKnobPictures = 45;
 
-constexpr int32_t kFirstParameterControl = 2;  // host control of parameter 0
 constexpr size_t kTextSize = 256;  // far more than any name the shell gives
 
 const CColor kPanelGrey = {166, 166, 166, 255};

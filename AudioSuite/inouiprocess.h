@@ -12,6 +12,9 @@
 
 class ICustomUI;
 
+// The host control of effect parameter 0; control 1 is the master bypass.
+constexpr int32_t kFirstParameterControl = 2;
+
 class INoUIProcess {
 public:
     virtual ~INoUIProcess() {}

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int32_t kBypassControl = 1;
-constexpr int32_t kFirstParameterControl = 2;
 constexpr uint32_t kParameterID = 0x30646A70u;  // '0djp'; parameter i advances the first character by i
 constexpr uint32_t kParameterIDStep = 0x01000000u;
 constexpr double kParameterStep = 0.01;        // 101 steps from 0 to 1
