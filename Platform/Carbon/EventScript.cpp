@@ -1,14 +1,11 @@
 #include "EventScript.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include "FileRead.h"
 #include "QuellixCarbon.h"
 
 namespace carbon {
@@ -207,21 +204,7 @@ void CEventScript::Load(const std::string& path)
     // A regular file only, opened without waiting (a pipe or device would
     // block or never end), and read within the limit.
     std::string text;
-    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat status;
-    bool read = file >= 0 && fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
-                static_cast<unsigned long long>(status.st_size) <= kMaxScriptBytes;
-    if (read) {
-        text.resize(static_cast<size_t>(status.st_size));
-        size_t got = 0;
-        while (read && got < text.size()) {
-            const ssize_t part = ::read(file, &text[got], text.size() - got);
-            read = part > 0 || (part < 0 && errno == EINTR);
-            got += part > 0 ? static_cast<size_t>(part) : 0;
-        }
-    }
-    if (file >= 0)
-        close(file);
+    const bool read = cf::ReadRegularFile(path, kMaxScriptBytes, &text) == cf::CFileRead::kRead;
     std::string error;
     if (!read)
         m_Error = "the event script " + path + " cannot be read (a regular file of at most " +
