@@ -88,24 +88,54 @@ __attribute__((always_inline)) inline void Twiddle(const V& wr, const V& wi, con
     }
 }
 
+// Where the lanes of a vector lie in memory: one run (OneRun), or two runs of
+// four, the second `offset` floats after the first (TwoRuns: two blocks side
+// by side in eight lanes; an offset of 0 repeats the first run).
+struct OneRun {
+    template <typename V>
+    void Load(V& v, const float* p) const
+    {
+        LoadLanes(v, p);
+    }
+    template <typename V>
+    void Store(float* p, const V& v) const
+    {
+        StoreLanes(p, v);
+    }
+};
+
+struct TwoRuns {
+    int32_t offset;
+    void Load(V8f& v, const float* p) const
+    {
+        JoinHalves(LoadV4f(p), LoadV4f(p + offset), v);
+    }
+    void Store(float* p, const V8f& v) const
+    {
+        StoreV4f(p, LowHalf(v));
+        StoreV4f(p + offset, HighHalf(v));
+    }
+};
+
 // Spans 2h and 4h of the butterflies j to j + lanes − 1 of one block of 4h
-// values at r and i: (x0, x1) and (x2, x3) by w_h^j, then (x0, x2) by
-// w_2h^j and (x1, x3) by w_2h^(j+h).
-template <bool kInverse, typename V>
+// values at r and i (or of two blocks, as data places them): (x0, x1) and
+// (x2, x3) by w_h^j, then (x0, x2) by w_2h^j and (x1, x3) by w_2h^(j+h).
+template <bool kInverse, typename V, typename Place = OneRun>
 __attribute__((always_inline)) inline void RadixFourGroup(float* r, float* i, const float* w1r, const float* w1i,
-                                                          const float* w2r, const float* w2i, int32_t h)
+                                                          const float* w2r, const float* w2i, int32_t h,
+                                                          const Place& data = Place{}, const Place& twiddles = Place{})
 {
     V x0r, x0i, x1r, x1i, x2r, x2i, x3r, x3i, ar, ai, br, bi, tr, ti;
-    LoadLanes(x0r, r);
-    LoadLanes(x0i, i);
-    LoadLanes(x1r, r + h);
-    LoadLanes(x1i, i + h);
-    LoadLanes(x2r, r + 2 * h);
-    LoadLanes(x2i, i + 2 * h);
-    LoadLanes(x3r, r + 3 * h);
-    LoadLanes(x3i, i + 3 * h);
-    LoadLanes(ar, w1r);
-    LoadLanes(ai, w1i);
+    data.Load(x0r, r);
+    data.Load(x0i, i);
+    data.Load(x1r, r + h);
+    data.Load(x1i, i + h);
+    data.Load(x2r, r + 2 * h);
+    data.Load(x2i, i + 2 * h);
+    data.Load(x3r, r + 3 * h);
+    data.Load(x3i, i + 3 * h);
+    twiddles.Load(ar, w1r);
+    twiddles.Load(ai, w1i);
     // span 2h: (x0, x1) and (x2, x3) by w_h^j
     Twiddle<kInverse>(ar, ai, x1r, x1i, tr, ti);
     x1r = x0r - tr;
@@ -118,20 +148,103 @@ __attribute__((always_inline)) inline void RadixFourGroup(float* r, float* i, co
     x2r = x2r + tr;
     x2i = x2i + ti;
     // span 4h: (x0, x2) by w_2h^j, (x1, x3) by w_2h^(j+h)
-    LoadLanes(br, w2r);
-    LoadLanes(bi, w2i);
+    twiddles.Load(br, w2r);
+    twiddles.Load(bi, w2i);
     Twiddle<kInverse>(br, bi, x2r, x2i, tr, ti);
-    StoreLanes(r + 2 * h, x0r - tr);
-    StoreLanes(i + 2 * h, x0i - ti);
-    StoreLanes(r, x0r + tr);
-    StoreLanes(i, x0i + ti);
-    LoadLanes(br, w2r + h);
-    LoadLanes(bi, w2i + h);
+    data.Store(r + 2 * h, x0r - tr);
+    data.Store(i + 2 * h, x0i - ti);
+    data.Store(r, x0r + tr);
+    data.Store(i, x0i + ti);
+    twiddles.Load(br, w2r + h);
+    twiddles.Load(bi, w2i + h);
     Twiddle<kInverse>(br, bi, x3r, x3i, tr, ti);
-    StoreLanes(r + 3 * h, x1r - tr);
-    StoreLanes(i + 3 * h, x1i - ti);
-    StoreLanes(r + h, x1r + tr);
-    StoreLanes(i + h, x1i + ti);
+    data.Store(r + 3 * h, x1r - tr);
+    data.Store(i + 3 * h, x1i - ti);
+    data.Store(r + h, x1r + tr);
+    data.Store(i + h, x1i + ti);
+}
+
+// Lanes in a vector of either width.
+template <typename V>
+constexpr int32_t kLanes = static_cast<int32_t>(sizeof(V) / sizeof(float));
+
+// Separates the spectra of the even (E) and odd (O) samples from Z = E + iO
+// for the k of one block of lanes and their mirrors M − k, and combines them:
+// X[k] = E[k] + t^k·O[k], X[M−k] = conj(E[k] − t^k·O[k]). The mirrors are
+// stored first.
+template <typename V>
+__attribute__((always_inline)) inline void CombineBlock(float* pData, const float* re, const float* im,
+                                                        const float* splitRe, const float* splitIm, int32_t m,
+                                                        int32_t k, float half)
+{
+    const int32_t mirror = m - k - (kLanes<V> - 1);
+    V zr, zi, yr, yi, tr, ti, v, w, low, high;
+    LoadLanes(zr, re + k);
+    LoadLanes(zi, im + k);
+    LoadLanes(v, re + mirror);
+    ReverseLanes(v, yr);
+    LoadLanes(v, im + mirror);
+    ReverseLanes(v, yi);
+    const V er = half * (zr + yr), ei = half * (zi - yi);
+    // O = −i/2·(Z − conj(Y))
+    const V or_ = half * (zi + yi), oi = -half * (zr - yr);
+    LoadLanes(tr, splitRe + k);
+    LoadLanes(ti, splitIm + k);
+    const V pr = tr * or_ - ti * oi, pi = tr * oi + ti * or_;
+    ReverseLanes(er - pr, v);
+    ReverseLanes(-(ei - pi), w);
+    InterleaveLanes(v, w, low, high);
+    StoreLanes(pData + 2 * mirror, low);
+    StoreLanes(pData + 2 * mirror + kLanes<V>, high);
+    InterleaveLanes(er + pr, ei + pi, low, high);
+    StoreLanes(pData + 2 * k, low);
+    StoreLanes(pData + 2 * k + kLanes<V>, high);
+}
+
+// The inverse of CombineBlock, doubled, in place in the interleaved
+// spectrum: E = X + conj(Y), O = (X − conj(Y))·conj(t^k), then
+// Z[k] = E + iO and Z[M−k] = conj(E) + i·conj(O). The mirrors are stored
+// first.
+template <typename V>
+__attribute__((always_inline)) inline void RebuildBlock(float* pData, const float* splitRe, const float* splitIm,
+                                                        int32_t m, int32_t k)
+{
+    float* direct = pData + 2 * k;
+    float* mirror = pData + 2 * (m - k - (kLanes<V> - 1));
+    V d0, d1, xr, xi, yr, yi, tr, ti, v, w;
+    LoadLanes(d0, direct);
+    LoadLanes(d1, direct + kLanes<V>);
+    DeinterleaveLanes(d0, d1, xr, xi);
+    LoadLanes(d0, mirror);
+    LoadLanes(d1, mirror + kLanes<V>);
+    DeinterleaveLanes(d0, d1, v, w);
+    ReverseLanes(v, yr);
+    ReverseLanes(w, yi);
+    const V er = xr + yr, ei = xi - yi;
+    const V dr = xr - yr, di = xi + yi;
+    LoadLanes(tr, splitRe + k);
+    LoadLanes(ti, splitIm + k);
+    const V or_ = dr * tr + di * ti, oi = di * tr - dr * ti;
+    ReverseLanes(er + oi, v);
+    ReverseLanes(-ei + or_, w);
+    InterleaveLanes(v, w, d0, d1);
+    StoreLanes(mirror, d0);
+    StoreLanes(mirror + kLanes<V>, d1);
+    InterleaveLanes(er - oi, ei + or_, d0, d1);
+    StoreLanes(direct, d0);
+    StoreLanes(direct + kLanes<V>, d1);
+}
+
+// One block of lanes of the split arrays back into interleaved pairs.
+template <typename V>
+__attribute__((always_inline)) inline void InterleaveBlock(float* pData, const float* re, const float* im)
+{
+    V r, i, low, high;
+    LoadLanes(r, re);
+    LoadLanes(i, im);
+    InterleaveLanes(r, i, low, high);
+    StoreLanes(pData, low);
+    StoreLanes(pData + kLanes<V>, high);
 }
 
 }  // namespace
@@ -213,9 +326,9 @@ __attribute__((always_inline)) inline void CRealFFT::FirstPasses(const float* pS
 
 // The remaining radix-2 passes of the decimation in time, from span 8 on,
 // two at a time (spans 2h and 4h in one sweep over the data, the same
-// arithmetic as two sweeps), eight butterflies per vector (four while h is
-// 4). The forward transform turns by e^(+iπ·j/h), the inverse by its
-// conjugate.
+// arithmetic as two sweeps), eight butterflies per vector (while h is 4,
+// those of two blocks side by side). The forward transform turns by
+// e^(+iπ·j/h), the inverse by its conjugate.
 template <bool kInverse>
 __attribute__((always_inline)) inline void CRealFFT::Butterflies()
 {
@@ -228,7 +341,13 @@ __attribute__((always_inline)) inline void CRealFFT::Butterflies()
         const float* w1i = m_pTwIm + h;
         const float* w2r = m_pTwRe + 2 * h;  // w_2h^j and w_2h^(j+h)
         const float* w2i = m_pTwIm + 2 * h;
-        for (int32_t b = 0; b < m; b += 4 * h) {
+        int32_t b = 0;
+        if (h == 4) {
+            // Blocks of sixteen: two side by side in eight lanes.
+            for (; b + 32 <= m; b += 32)
+                RadixFourGroup<kInverse, V8f>(re + b, im + b, w1r, w1i, w2r, w2i, h, TwoRuns{16}, TwoRuns{0});
+        }
+        for (; b < m; b += 4 * h) {
             int32_t j = 0;
             for (; j + 8 <= h; j += 8)
                 RadixFourGroup<kInverse, V8f>(re + b + j, im + b + j, w1r + j, w1i + j, w2r + j, w2i + j, h);
@@ -271,23 +390,14 @@ void CRealFFT::Forward(float* pData)
         const float half = 0.5f * scale;
         pData[0] = (m_pRe[0] + m_pIm[0]) * scale;
         pData[1] = (m_pRe[0] - m_pIm[0]) * scale;
-        // Four k at a time, with their mirrors M − k (reversed lanes). The block
-        // holding k = M/2 has it on both sides; the direct value is stored last.
+        // Eight k at a time, then four, with their mirrors M − k (reversed
+        // lanes). The block holding k = M/2 has it on both sides; the direct
+        // value is stored last.
         int32_t k = 1;
-        for (; k + 3 <= m / 2; k += 4) {
-            const V4f zr = LoadV4f(m_pRe + k), zi = LoadV4f(m_pIm + k);
-            const V4f yr = Reverse(LoadV4f(m_pRe + m - k - 3)), yi = Reverse(LoadV4f(m_pIm + m - k - 3));
-            const V4f er = half * (zr + yr), ei = half * (zi - yi);
-            const V4f or_ = half * (zi + yi), oi = -half * (zr - yr);
-            const V4f tr = LoadV4f(m_pSplitRe + k), ti = LoadV4f(m_pSplitIm + k);
-            const V4f pr = tr * or_ - ti * oi, pi = tr * oi + ti * or_;
-            const V4f mr = Reverse(er - pr), mi = Reverse(-(ei - pi));
-            StoreV4f(pData + 2 * (m - k - 3), InterleaveLow(mr, mi));
-            StoreV4f(pData + 2 * (m - k - 3) + 4, InterleaveHigh(mr, mi));
-            const V4f xr = er + pr, xi = ei + pi;
-            StoreV4f(pData + 2 * k, InterleaveLow(xr, xi));
-            StoreV4f(pData + 2 * k + 4, InterleaveHigh(xr, xi));
-        }
+        for (; k + 7 <= m / 2; k += 8)
+            CombineBlock<V8f>(pData, m_pRe, m_pIm, m_pSplitRe, m_pSplitIm, m, k, half);
+        for (; k + 3 <= m / 2; k += 4)
+            CombineBlock<V4f>(pData, m_pRe, m_pIm, m_pSplitRe, m_pSplitIm, m, k, half);
         for (; k <= m / 2; ++k) {
             const float zr = m_pRe[k], zi = m_pIm[k];
             const float yr = m_pRe[m - k], yi = m_pIm[m - k];
@@ -317,24 +427,10 @@ void CRealFFT::Inverse(float* pData)
         pData[0] = x0 + xm;
         pData[1] = x0 - xm;
         int32_t k = 1;
-        for (; k + 3 <= m / 2; k += 4) {
-            float* direct = pData + 2 * k;
-            float* mirror = pData + 2 * (m - k - 3);
-            const V4f d0 = LoadV4f(direct), d1 = LoadV4f(direct + 4);
-            const V4f m0 = LoadV4f(mirror), m1 = LoadV4f(mirror + 4);
-            const V4f xr = EvenLanes(d0, d1), xi = OddLanes(d0, d1);
-            const V4f yr = Reverse(EvenLanes(m0, m1)), yi = Reverse(OddLanes(m0, m1));
-            const V4f er = xr + yr, ei = xi - yi;
-            const V4f dr = xr - yr, di = xi + yi;
-            const V4f tr = LoadV4f(m_pSplitRe + k), ti = LoadV4f(m_pSplitIm + k);
-            const V4f or_ = dr * tr + di * ti, oi = di * tr - dr * ti;
-            const V4f mr = Reverse(er + oi), mi = Reverse(-ei + or_);
-            StoreV4f(mirror, InterleaveLow(mr, mi));
-            StoreV4f(mirror + 4, InterleaveHigh(mr, mi));
-            const V4f zr = er - oi, zi = ei + or_;
-            StoreV4f(direct, InterleaveLow(zr, zi));
-            StoreV4f(direct + 4, InterleaveHigh(zr, zi));
-        }
+        for (; k + 7 <= m / 2; k += 8)
+            RebuildBlock<V8f>(pData, m_pSplitRe, m_pSplitIm, m, k);
+        for (; k + 3 <= m / 2; k += 4)
+            RebuildBlock<V4f>(pData, m_pSplitRe, m_pSplitIm, m, k);
         for (; k <= m / 2; ++k) {
             const float xr = pData[2 * k], xi = pData[2 * k + 1];
             const float yr = pData[2 * (m - k)], yi = pData[2 * (m - k) + 1];
@@ -354,11 +450,10 @@ void CRealFFT::Inverse(float* pData)
         FirstPasses<true>(pData);
         Butterflies<true>();
         int32_t j = 0;
-        for (; j + 4 <= m; j += 4) {
-            const V4f r = LoadV4f(m_pRe + j), i = LoadV4f(m_pIm + j);
-            StoreV4f(pData + 2 * j, InterleaveLow(r, i));
-            StoreV4f(pData + 2 * j + 4, InterleaveHigh(r, i));
-        }
+        for (; j + 8 <= m; j += 8)
+            InterleaveBlock<V8f>(pData + 2 * j, m_pRe + j, m_pIm + j);
+        for (; j + 4 <= m; j += 4)
+            InterleaveBlock<V4f>(pData + 2 * j, m_pRe + j, m_pIm + j);
         for (; j < m; ++j) {
             pData[2 * j] = m_pRe[j];
             pData[2 * j + 1] = m_pIm[j];

@@ -8,9 +8,9 @@
 //
 // The N real samples are transformed as N/2 complex values (even samples real,
 // odd imaginary) by a radix-2 decimation in time on split real and imaginary
-// arrays, two passes per sweep over the data, four butterflies per vector;
-// then the spectra of the even and odd samples are separated and combined
-// into the real spectrum. Twiddles are tabulated in double and rounded to
+// arrays, two passes per sweep over the data, eight butterflies per vector
+// where the size allows; then the spectra of the even and odd samples are
+// separated and combined into the real spectrum, eight bins at a time. Twiddles are tabulated in double and rounded to
 // float once, in Init.
 //
 // Init allocates; Forward and Inverse never do. Not thread-safe: the owner

@@ -122,3 +122,57 @@ inline V4f OddLanes(V4f lo, V4f hi)
 {
     return TW_SHUFFLE(lo, hi, 1, 3, 5, 7);
 }
+
+// Eight lanes from two fours, and the two fours of eight.
+inline void JoinHalves(V4f low, V4f high, V8f& out)
+{
+    out = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+inline V4f LowHalf(const V8f& v)
+{
+    return __builtin_shufflevector(v, v, 0, 1, 2, 3);
+}
+
+inline V4f HighHalf(const V8f& v)
+{
+    return __builtin_shufflevector(v, v, 4, 5, 6, 7);
+}
+
+// The shuffles above for either width, for code written once for four and
+// eight lanes: the lanes in reverse order; a and b interleaved into low (the
+// first half of the lanes of each) and high (the second); and the even and
+// odd lanes of lo followed by those of hi.
+inline void ReverseLanes(const V4f& v, V4f& out)
+{
+    out = Reverse(v);
+}
+
+inline void ReverseLanes(const V8f& v, V8f& out)
+{
+    out = TW_SHUFFLE8(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+}
+
+inline void InterleaveLanes(const V4f& a, const V4f& b, V4f& low, V4f& high)
+{
+    low = InterleaveLow(a, b);
+    high = InterleaveHigh(a, b);
+}
+
+inline void InterleaveLanes(const V8f& a, const V8f& b, V8f& low, V8f& high)
+{
+    low = TW_SHUFFLE8(a, b, 0, 8, 1, 9, 2, 10, 3, 11);
+    high = TW_SHUFFLE8(a, b, 4, 12, 5, 13, 6, 14, 7, 15);
+}
+
+inline void DeinterleaveLanes(const V4f& lo, const V4f& hi, V4f& even, V4f& odd)
+{
+    even = EvenLanes(lo, hi);
+    odd = OddLanes(lo, hi);
+}
+
+inline void DeinterleaveLanes(const V8f& lo, const V8f& hi, V8f& even, V8f& odd)
+{
+    even = TW_SHUFFLE8(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
+    odd = TW_SHUFFLE8(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
+}

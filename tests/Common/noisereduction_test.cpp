@@ -262,7 +262,7 @@ struct CPlainRealFFT {
 TEST(RealFFT, SameFloatsAsThePlainForm)
 {
     SeededRandom random;
-    for (int32_t bits : {9, 3, 4, 5, 6, 10}) {
+    for (int32_t bits : {9, 3, 4, 5, 6, 7, 8, 10}) {
         CRealFFT fft;
         fft.Init(bits);
         CPlainRealFFT plain(bits);
