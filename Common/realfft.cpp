@@ -178,27 +178,19 @@ __attribute__((always_inline)) inline void CombineBlock(float* pData, const floa
                                                         int32_t k, float half)
 {
     const int32_t mirror = m - k - (kLanes<V> - 1);
-    V zr, zi, yr, yi, tr, ti, v, w, low, high;
+    V zr, zi, yr, yi, tr, ti;
     LoadLanes(zr, re + k);
     LoadLanes(zi, im + k);
-    LoadLanes(v, re + mirror);
-    ReverseLanes(v, yr);
-    LoadLanes(v, im + mirror);
-    ReverseLanes(v, yi);
+    LoadReversed(yr, re + mirror);
+    LoadReversed(yi, im + mirror);
     const V er = half * (zr + yr), ei = half * (zi - yi);
     // O = −i/2·(Z − conj(Y))
     const V or_ = half * (zi + yi), oi = -half * (zr - yr);
     LoadLanes(tr, splitRe + k);
     LoadLanes(ti, splitIm + k);
     const V pr = tr * or_ - ti * oi, pi = tr * oi + ti * or_;
-    ReverseLanes(er - pr, v);
-    ReverseLanes(-(ei - pi), w);
-    InterleaveLanes(v, w, low, high);
-    StoreLanes(pData + 2 * mirror, low);
-    StoreLanes(pData + 2 * mirror + kLanes<V>, high);
-    InterleaveLanes(er + pr, ei + pi, low, high);
-    StoreLanes(pData + 2 * k, low);
-    StoreLanes(pData + 2 * k + kLanes<V>, high);
+    StoreInterleavedReversed(pData + 2 * mirror, er - pr, -(ei - pi));
+    StoreInterleaved(pData + 2 * k, er + pr, ei + pi);
 }
 
 // The inverse of CombineBlock, doubled, in place in the interleaved
@@ -211,40 +203,26 @@ __attribute__((always_inline)) inline void RebuildBlock(float* pData, const floa
 {
     float* direct = pData + 2 * k;
     float* mirror = pData + 2 * (m - k - (kLanes<V> - 1));
-    V d0, d1, xr, xi, yr, yi, tr, ti, v, w;
-    LoadLanes(d0, direct);
-    LoadLanes(d1, direct + kLanes<V>);
-    DeinterleaveLanes(d0, d1, xr, xi);
-    LoadLanes(d0, mirror);
-    LoadLanes(d1, mirror + kLanes<V>);
-    DeinterleaveLanes(d0, d1, v, w);
-    ReverseLanes(v, yr);
-    ReverseLanes(w, yi);
+    V xr, xi, yr, yi, tr, ti;
+    LoadDeinterleaved(direct, xr, xi);
+    LoadDeinterleavedReversed(mirror, yr, yi);
     const V er = xr + yr, ei = xi - yi;
     const V dr = xr - yr, di = xi + yi;
     LoadLanes(tr, splitRe + k);
     LoadLanes(ti, splitIm + k);
     const V or_ = dr * tr + di * ti, oi = di * tr - dr * ti;
-    ReverseLanes(er + oi, v);
-    ReverseLanes(-ei + or_, w);
-    InterleaveLanes(v, w, d0, d1);
-    StoreLanes(mirror, d0);
-    StoreLanes(mirror + kLanes<V>, d1);
-    InterleaveLanes(er - oi, ei + or_, d0, d1);
-    StoreLanes(direct, d0);
-    StoreLanes(direct + kLanes<V>, d1);
+    StoreInterleavedReversed(mirror, er + oi, -ei + or_);
+    StoreInterleaved(direct, er - oi, ei + or_);
 }
 
 // One block of lanes of the split arrays back into interleaved pairs.
 template <typename V>
 __attribute__((always_inline)) inline void InterleaveBlock(float* pData, const float* re, const float* im)
 {
-    V r, i, low, high;
+    V r, i;
     LoadLanes(r, re);
     LoadLanes(i, im);
-    InterleaveLanes(r, i, low, high);
-    StoreLanes(pData, low);
-    StoreLanes(pData + kLanes<V>, high);
+    StoreInterleaved(pData, r, i);
 }
 
 }  // namespace

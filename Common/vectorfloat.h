@@ -139,40 +139,100 @@ inline V4f HighHalf(const V8f& v)
     return __builtin_shufflevector(v, v, 4, 5, 6, 7);
 }
 
-// The shuffles above for either width, for code written once for four and
-// eight lanes: the lanes in reverse order; a and b interleaved into low (the
-// first half of the lanes of each) and high (the second); and the even and
-// odd lanes of lo followed by those of hi.
-inline void ReverseLanes(const V4f& v, V4f& out)
+// Lanes moved between registers and memory for code written once for four
+// and eight lanes. The eight-lane forms shuffle only within each half of the
+// vector and place the halves by their loads and stores: shuffles across the
+// halves are slow where the processor splits eight lanes into two fours.
+
+// The four lanes at p, reversed.
+inline void LoadReversed(V4f& v, const float* p)
 {
-    out = Reverse(v);
+    v = Reverse(LoadV4f(p));
 }
 
-inline void ReverseLanes(const V8f& v, V8f& out)
+// The eight lanes at p, reversed.
+inline void LoadReversed(V8f& v, const float* p)
 {
-    out = TW_SHUFFLE8(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+    V8f swapped;
+    JoinHalves(LoadV4f(p + 4), LoadV4f(p), swapped);
+    v = TW_SHUFFLE8(swapped, swapped, 3, 2, 1, 0, 7, 6, 5, 4);
 }
 
-inline void InterleaveLanes(const V4f& a, const V4f& b, V4f& low, V4f& high)
+// Two eight-lane vectors as four runs of four at p: the first halves of a
+// and b at p + first and four floats after it, the second halves at
+// p + second and four after it.
+inline void LoadRuns(const float* p, int32_t first, int32_t second, V8f& a, V8f& b)
 {
-    low = InterleaveLow(a, b);
-    high = InterleaveHigh(a, b);
+    JoinHalves(LoadV4f(p + first), LoadV4f(p + second), a);
+    JoinHalves(LoadV4f(p + first + 4), LoadV4f(p + second + 4), b);
 }
 
-inline void InterleaveLanes(const V8f& a, const V8f& b, V8f& low, V8f& high)
+inline void StoreRuns(float* p, int32_t first, int32_t second, const V8f& a, const V8f& b)
 {
-    low = TW_SHUFFLE8(a, b, 0, 8, 1, 9, 2, 10, 3, 11);
-    high = TW_SHUFFLE8(a, b, 4, 12, 5, 13, 6, 14, 7, 15);
+    StoreV4f(p + first, LowHalf(a));
+    StoreV4f(p + first + 4, LowHalf(b));
+    StoreV4f(p + second, HighHalf(a));
+    StoreV4f(p + second + 4, HighHalf(b));
 }
 
-inline void DeinterleaveLanes(const V4f& lo, const V4f& hi, V4f& even, V4f& odd)
+// (a0, b0, a1, b1, …) at p.
+inline void StoreInterleaved(float* p, const V4f& a, const V4f& b)
 {
+    StoreV4f(p, InterleaveLow(a, b));
+    StoreV4f(p + 4, InterleaveHigh(a, b));
+}
+
+inline void StoreInterleaved(float* p, const V8f& a, const V8f& b)
+{
+    const V8f low = TW_SHUFFLE8(a, b, 0, 8, 1, 9, 4, 12, 5, 13);    // pairs 0, 1 | 4, 5
+    const V8f high = TW_SHUFFLE8(a, b, 2, 10, 3, 11, 6, 14, 7, 15);  // pairs 2, 3 | 6, 7
+    StoreRuns(p, 0, 8, low, high);
+}
+
+// The pairs of StoreInterleaved in reverse order: (aN, bN, …, a0, b0) at p,
+// N the last lane.
+inline void StoreInterleavedReversed(float* p, const V4f& a, const V4f& b)
+{
+    StoreInterleaved(p, Reverse(a), Reverse(b));
+}
+
+inline void StoreInterleavedReversed(float* p, const V8f& a, const V8f& b)
+{
+    const V8f low = TW_SHUFFLE8(a, b, 3, 11, 2, 10, 7, 15, 6, 14);  // pairs 3, 2 | 7, 6
+    const V8f high = TW_SHUFFLE8(a, b, 1, 9, 0, 8, 5, 13, 4, 12);   // pairs 1, 0 | 5, 4
+    StoreRuns(p, 8, 0, low, high);
+}
+
+// The even and odd lanes of the interleaved pairs at p: the inverse of
+// StoreInterleaved.
+inline void LoadDeinterleaved(const float* p, V4f& even, V4f& odd)
+{
+    const V4f lo = LoadV4f(p), hi = LoadV4f(p + 4);
     even = EvenLanes(lo, hi);
     odd = OddLanes(lo, hi);
 }
 
-inline void DeinterleaveLanes(const V8f& lo, const V8f& hi, V8f& even, V8f& odd)
+inline void LoadDeinterleaved(const float* p, V8f& even, V8f& odd)
 {
-    even = TW_SHUFFLE8(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
-    odd = TW_SHUFFLE8(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
+    V8f a, b;
+    LoadRuns(p, 0, 8, a, b);
+    even = TW_SHUFFLE8(a, b, 0, 2, 8, 10, 4, 6, 12, 14);
+    odd = TW_SHUFFLE8(a, b, 1, 3, 9, 11, 5, 7, 13, 15);
+}
+
+// The even and odd lanes of the pairs at p, each in reverse order: the
+// inverse of StoreInterleavedReversed.
+inline void LoadDeinterleavedReversed(const float* p, V4f& even, V4f& odd)
+{
+    LoadDeinterleaved(p, even, odd);
+    even = Reverse(even);
+    odd = Reverse(odd);
+}
+
+inline void LoadDeinterleavedReversed(const float* p, V8f& even, V8f& odd)
+{
+    V8f a, b;
+    LoadRuns(p, 8, 0, a, b);
+    even = TW_SHUFFLE8(a, b, 10, 8, 2, 0, 14, 12, 6, 4);
+    odd = TW_SHUFFLE8(a, b, 11, 9, 3, 1, 15, 13, 7, 5);
 }
