@@ -419,8 +419,8 @@ TEST(MonoGleam, IsTheLeftChannelOfAStereoPairOfTheInput)
     for (bool inPlace : {true, false}) {
         SCOPED_TRACE(std::string(inPlace ? "in place" : "separate buffers") + ", seed " + std::to_string(seed));
         CUnitInstance mono, stereo;
-        ASSERT_TRUE(mono.Open(unittest::Find("twgl")));
-        ASSERT_TRUE(stereo.Open(unittest::Find("twgl")));
+        ASSERT_TRUE(mono.Open(ThisBuildsUnitComponent("twgl")));
+        ASSERT_TRUE(stereo.Open(ThisBuildsUnitComponent("twgl")));
         ASSERT_EQ(mono.SetInPlace(inPlace), noErr);
         ASSERT_EQ(stereo.SetInPlace(inPlace), noErr);
         ASSERT_EQ(mono.Start(44100.0, 1), noErr);

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         m_pEffect.reset(GetParam().make());
-        ASSERT_TRUE(m_Unit.Open(unittest::Find(GetParam().subtype)));
+        ASSERT_TRUE(m_Unit.Open(ThisBuildsUnitComponent(GetParam().subtype)));
     }
     int32_t Count() const { return m_pEffect->GetParameterCount(); }
     std::unique_ptr<CFilterWrap> m_pEffect;
@@ -35,7 +35,7 @@ protected:
 
 TEST_P(Components, InfoPlistNamesTheComponentAndItsEntry)
 {
-    const CUnitComponent& component = unittest::Find(GetParam().subtype);
+    const CUnitComponent& component = ThisBuildsUnitComponent(GetParam().subtype);
     EXPECT_EQ(component.description.componentType, kAudioUnitType_Effect);
     EXPECT_EQ(CodeText(component.description.componentManufacturer), "TwFx");
     EXPECT_EQ(CodeText(component.description.componentSubType), CodeText(static_cast<OSType>(m_pEffect->m_lUniqueID)));
@@ -212,7 +212,7 @@ TEST_P(Components, OnlyMatchingChannelPairsInitialise)
 TEST_P(Components, TwoInstancesAreIndependent)
 {
     CUnitInstance other;
-    ASSERT_TRUE(other.Open(unittest::Find(GetParam().subtype)));
+    ASSERT_TRUE(other.Open(ThisBuildsUnitComponent(GetParam().subtype)));
     ASSERT_EQ(m_Unit.Start(44100.0, 2), noErr);
     ASSERT_EQ(other.Start(44100.0, 2), noErr);
     const float before = other.GetParameter(0);
@@ -222,7 +222,7 @@ TEST_P(Components, TwoInstancesAreIndependent)
     EXPECT_EQ(other.GetParameter(0), before);
 
     CUnitInstance fresh;
-    ASSERT_TRUE(fresh.Open(unittest::Find(GetParam().subtype)));
+    ASSERT_TRUE(fresh.Open(ThisBuildsUnitComponent(GetParam().subtype)));
     ASSERT_EQ(fresh.Start(44100.0, 2), noErr);
     const unittest::StereoSignal signal = unittest::Noise(8192, TestSeed(7));
     std::srand(1);
@@ -245,7 +245,7 @@ TEST_P(Components, SavedStateRestoredInANewInstanceSoundsTheSame)
     ASSERT_NE(state, nullptr);
 
     CUnitInstance restored;
-    ASSERT_TRUE(restored.Open(unittest::Find(GetParam().subtype)));
+    ASSERT_TRUE(restored.Open(ThisBuildsUnitComponent(GetParam().subtype)));
     EXPECT_EQ(restored.RestoreState(state), noErr);
     CFRelease(state);
     for (int32_t i = 0; i < Count(); ++i) {

@@ -1,5 +1,6 @@
-// Helpers of the Audio Unit tests: the bundle loaded once, the table of its
-// six components with the effect each wraps, and test signals.
+// Helpers of the Audio Unit tests: the table of the bundle's six components
+// with the effect each wraps, and test signals; unitbundle.h loads the
+// bundle.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include "auhost.h"
 #include "filterwrap.h"
 #include "testsignals.h"
+#include "unitbundle.h"
 
 namespace unittest {
 
@@ -29,24 +31,6 @@ inline void PrintTo(const Component& component, std::ostream* out)
 }
 
 const std::vector<Component>& Components();
-
-// Quellix.component of this build, loaded once for the test program.
-inline const CUnitBundle& Bundle()
-{
-    std::string error;
-    static const std::shared_ptr<CUnitBundle> bundle = SharedUnitBundle(QUELLIX_UNIT_BUNDLE, &error);
-    if (bundle == nullptr)
-        throw std::runtime_error(error);
-    return *bundle;
-}
-
-inline const CUnitComponent& Find(const char* subtype)
-{
-    const CUnitComponent* component = Bundle().Find(TextCode(subtype));
-    if (component == nullptr)
-        throw std::runtime_error(std::string("no component ") + subtype);
-    return *component;
-}
 
 // Stereo noise, non-interleaved.
 struct StereoSignal {

@@ -17,31 +17,17 @@
 #include "auhost.h"
 #include "hostsim.h"
 #include "plugintarget.h"
-
-#ifndef QUELLIX_UNIT_BUNDLE
-#define QUELLIX_UNIT_BUNDLE ""
-#endif
+#include "unitbundle.h"
 
 namespace {
-
-const CUnitBundle& Bundle()
-{
-    std::string error;
-    static const std::shared_ptr<CUnitBundle> bundle = SharedUnitBundle(QUELLIX_UNIT_BUNDLE, &error);
-    if (bundle == nullptr)
-        throw std::runtime_error(error);
-    return *bundle;
-}
 
 class CUnitTarget : public CReplacingTarget {
 public:
     explicit CUnitTarget(const char* subtype) : CReplacingTarget(HostSim::kCapacity)
     {
-        const CUnitComponent* component = Bundle().Find(TextCode(subtype));
-        if (component == nullptr)
-            throw std::runtime_error(std::string("no component ") + subtype);
+        const CUnitComponent& component = ThisBuildsUnitComponent(subtype);
         for (CUnitInstance& unit : m_Units)
-            if (!unit.Open(*component))
+            if (!unit.Open(component))
                 throw std::runtime_error(std::string("cannot open ") + subtype);
         Start(44100);
     }
