@@ -225,8 +225,6 @@ __attribute__((always_inline)) inline void InterleaveBlock(float* pData, const f
     StoreInterleaved(pData, r, i);
 }
 
-}  // namespace
-
 // Spans 2 and 4 (twiddles 1 and ±i) of one group from its x0 to x3, real
 // and imaginary parts, into the values for places b to b + 3: of one group
 // (float) or of four groups side by side (V4f).
@@ -249,6 +247,8 @@ __attribute__((always_inline)) inline void FirstGroup(const T* xr, const T* xi, 
     r[3] = br - tr;
     i[3] = bi - ti;
 }
+
+}  // namespace
 
 // The first two radix-2 passes one group b at a time, which takes the source
 // indexes rev(b) + {0, M/2, M/4, 3M/4}: the form of FirstPasses for
