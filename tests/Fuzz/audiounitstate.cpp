@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fourcc.h"
 #include "gate.h"
 #include "twbaseunit.h"
 #include "unitentry.h"
@@ -15,7 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     static ComponentInstanceRecord record = {&UnitEntry<TWBaseUnit<CGate>>,
-                                             {kAudioUnitType_Effect, 0x74776774 /* 'twgt' */, 0x54774678 /* 'TwFx' */, 0, 0},
+                                             {kAudioUnitType_Effect, FourCharCode("twgt"), FourCharCode("TwFx"), 0, 0},
                                              nullptr};
     if (record.storage == nullptr && CallComponent(&record, kComponentOpenSelect, &record) != noErr)
         std::abort();

@@ -1,7 +1,6 @@
 // The service as each plug-in bundle configures it: the Audio Unit bundle
 // when its code loads, SuitePlugin when the host calls its entry. Each
 // carries its own help book and stamps its own build number at load.
-#include <ctime>
 #include <filesystem>
 #include <string>
 
