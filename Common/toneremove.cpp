@@ -289,20 +289,19 @@ bool CToneRemove::ProcessBlock(float** in, float** out, uint32_t samples, bool a
 {
     CRegionLock lock(m_Region);
     // The channels that run, in the two halves of the lanes.
+    int32_t channels[MAX_CHANNELS];
+    const int32_t running = RunningChannels(in, out, channels);
+    if (running == 0 || samples == 0)
+        return true;
     const float* sources[2] = {nullptr, nullptr};
     float* targets[2] = {nullptr, nullptr};
     _FilterState* histories[2] = {nullptr, nullptr};
-    int half = 0;
-    for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch) {
-        if (in[ch] == nullptr || out[ch] == nullptr)
-            continue;
+    for (int32_t half = 0; half < running; ++half) {
+        const int32_t ch = channels[half];
         sources[half] = in[ch];
         targets[half] = out[ch];
         histories[half] = m_State[ch];
-        ++half;
     }
-    if (half == 0 || samples == 0)
-        return true;
     // Block sizes stay far below 2^31.
     const int32_t n = static_cast<int32_t>(samples);
     const int32_t count = m_lSectionCount;
