@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "lineruns.h"
 #include "source.h"
 #include "vectorfloat.h"
 
@@ -44,12 +45,8 @@ public:
     // (vectorpath.h) compiles its own.
     __attribute__((always_inline)) inline void ProcessBlock(float* io, int n)
     {
-        const int first = m_nSize - m_nIndex < n ? m_nSize - m_nIndex : n;
-        Run(m_pfBuffer + m_nIndex, io, first);
-        Run(m_pfBuffer, io + first, n - first);
-        m_nIndex += n;
-        if (m_nIndex >= m_nSize)
-            m_nIndex -= m_nSize;
+        auto run = [&](float* line, int k, int count) __attribute__((always_inline)) { Run(line, io + k, count); };
+        m_nIndex = ForLineRuns(m_pfBuffer, m_nSize, m_nIndex, n, run);
     }
 
 private:

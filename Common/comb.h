@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "lineruns.h"
 #include "numguard.h"
 #include "source.h"
 #include "vectorfloat.h"
@@ -65,7 +66,7 @@ public:
     __attribute__((always_inline)) inline void ReadBlock(float* sum, float* damped, int n)
     {
         const float damp2 = m_fDamp2;
-        ForRuns(n, [&](float* line, int k, int count) __attribute__((always_inline)) {
+        auto read = [&](float* line, int k, int count) __attribute__((always_inline)) {
             int j = 0;
             for (; j + 8 <= count; j += 8)
                 ReadLanes<V8f>(line + j, sum + k + j, damped + k + j, damp2);
@@ -76,7 +77,8 @@ public:
                 sum[k + j] += output;
                 damped[k + j] = output * damp2;
             }
-        });
+        };
+        ForLineRuns(m_pfBuffer, m_nSize, m_nIndex, n, read);
     }
 
     // N a multiple of 4: four combs share a vector, one lane each, and the
@@ -130,7 +132,7 @@ public:
     __attribute__((always_inline)) inline void WriteBlock(const float* stores, const float* input, int n)
     {
         const float feedback = m_fFeedback;
-        ForRuns(n, [&](float* line, int k, int count) __attribute__((always_inline)) {
+        auto write = [&](float* line, int k, int count) __attribute__((always_inline)) {
             int j = 0;
             for (; j + 8 <= count; j += 8)
                 WriteLanes<V8f>(line + j, stores + k + j, input + k + j, feedback);
@@ -138,10 +140,8 @@ public:
                 WriteLanes<V4f>(line + j, stores + k + j, input + k + j, feedback);
             for (; j < count; ++j)
                 line[j] = stores[k + j] * feedback + input[k + j];
-        });
-        m_nIndex += n;
-        if (m_nIndex >= m_nSize)
-            m_nIndex -= m_nSize;
+        };
+        m_nIndex = ForLineRuns(m_pfBuffer, m_nSize, m_nIndex, n, write);
     }
 
 private:
@@ -182,17 +182,6 @@ private:
         const V4f v = damped + store * damp1;
         const V4f a = Abs(v);
         return Select((a >= FLT_MIN) & (a <= kStoreBound), v, Splat(0.f));
-    }
-
-    // Calls run(line, k, count) for the one or two runs of the buffer that
-    // the next n steps touch: count places from line, for steps k onwards.
-    template <typename Run>
-    __attribute__((always_inline)) inline void ForRuns(int n, const Run& run)
-    {
-        const int first = m_nSize - m_nIndex < n ? m_nSize - m_nIndex : n;
-        run(m_pfBuffer + m_nIndex, 0, first);
-        if (first < n)
-            run(m_pfBuffer, first, n - first);
     }
 
     float m_fFeedback = 0.f;
