@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "vectormath.h"
 #include "vectorpath.h"
@@ -25,45 +26,139 @@ inline bool FastExponent(float p)
 
 constexpr int32_t kChunk = 64;  // magnitudes per pass
 
-// Gains p·m^q, q = p − 1, of up to kChunk magnitudes, the fast form in groups
-// of four, then the plain formula for the rest and for every
-// magnitude the fast form does not take (zero, subnormal, infinite, NaN);
-// returns whether there was such a magnitude.
-//
-// For a positive normal m the fast gain is formed as p·2^(q·log2 m) in double
-// with a relative error below 5e-12, far inside half a float ulp (3e-8):
-// rounded to float it equals the rounded p·(m^p/m) or, right next to a
-// rounding boundary, is one ulp from it. With q = 0 it is exactly p.
-//
-// Three passes, each with a short chain per group of four, so that groups
-// overlap: the exponent and quotient of the logarithm, then the logarithm,
-// then the power.
-__attribute__((always_inline)) inline bool ChunkGains(const float* magnitudes, float* gains, int32_t count, float p)
+// The seven leading fraction bits of a float select one of 128 intervals
+// [1 + i/128, 1 + (i + 1)/128) of its significand f. Centre(i) is the
+// interval's centre c_i (exact in float), and f/c_i − 1 lies within ±1/256.
+constexpr int32_t kIntervals = 128;
+
+constexpr float Centre(int32_t i)
 {
+    return 1.f + static_cast<float>(2 * i + 1) / 256.f;
+}
+
+struct Reciprocals {
+    double value[kIntervals];
+};
+
+constexpr Reciprocals MakeReciprocals()
+{
+    Reciprocals reciprocals{};
+    for (int32_t i = 0; i < kIntervals; ++i)
+        reciprocals.value[i] = 1.0 / static_cast<double>(Centre(i));
+    return reciprocals;
+}
+
+constexpr Reciprocals kReciprocals = MakeReciprocals();
+
+}  // namespace
+
+CMagnitudeLaw::CMagnitudeLaw()
+    : m_fExponent(std::numeric_limits<float>::quiet_NaN()), m_dSeries{}, m_dPowers{}, m_dRoots{}
+{
+}
+
+bool CMagnitudeLaw::Prepare(float p)
+{
+    if (!FastExponent(p))
+        return false;
+    if (p == m_fExponent)
+        return true;
+    m_fExponent = p;
     const double pd = static_cast<double>(p), q = pd - 1.0;
-    const double log2e = 1.4426950408889634;
-    alignas(32) double exponent[kChunk], quotient[kChunk];
-    const int32_t fastCount = FastExponent(p) ? count / 4 * 4 : 0;
+
+    // (1 + r)^q = 1 + Σ C(q, k)·r^k
+    m_dSeries[0] = q;
+    m_dSeries[1] = m_dSeries[0] * (q - 1.0) / 2.0;
+    m_dSeries[2] = m_dSeries[1] * (q - 2.0) / 3.0;
+    m_dSeries[3] = m_dSeries[2] * (q - 3.0) / 4.0;
+
+    // p·2^(q·e) for the normal floats (E = e + 127 from 1 to 254), in steps of
+    // 2^±q from e = 0: at most 127 steps, a relative error below 3e-14. The
+    // other fields are never read: those magnitudes take the plain formula.
+    const double up = std::exp2(q), down = std::exp2(-q);
+    double above = pd, below = pd;
+    m_dPowers[127] = pd;
+    for (int32_t step = 1; step < 127; ++step) {
+        above *= up;
+        below *= down;
+        m_dPowers[127 + step] = above;
+        m_dPowers[127 - step] = below;
+    }
+    m_dPowers[254] = above * up;
+    m_dPowers[0] = m_dPowers[255] = 0.0;
+
+    // c_i^q = 2^(q·log2 c_i) by the kernels of vectormath.h (relative error
+    // below 5e-12), in two passes so that the groups of four overlap:
+    // q·log2 c_i, then the power.
+    RunVectorPath([&]() TW_VECTOR_BODY {
+        const double log2e = 1.4426950408889634;
+        for (int32_t i = 0; i < kIntervals; i += 4) {
+            V4d e, s, lnf;
+            LogSplit(V4f{Centre(i), Centre(i + 1), Centre(i + 2), Centre(i + 3)}, e, s);
+            LnOfSplit(s, lnf);
+            const V4d y = e * q + lnf * (q * log2e);
+            std::memcpy(m_dRoots + i, &y, sizeof(y));
+        }
+        for (int32_t i = 0; i < kIntervals; i += 4) {
+            V4d y, power;
+            std::memcpy(&y, m_dRoots + i, sizeof(y));
+            Exp2(y, power);
+            std::memcpy(m_dRoots + i, &power, sizeof(power));
+        }
+    });
+    return true;
+}
+
+// Gains of up to kChunk magnitudes, the fast form in groups of four (when
+// bFast), then the plain formula for the rest and for every magnitude the
+// fast form does not take (zero, subnormal, infinite, NaN); returns whether
+// there was such a magnitude.
+//
+// A positive normal m = 2^e·f with f = c_i·(1 + r) has the gain
+// p·2^(q·e) · c_i^q · (1 + r)^q, the first two factors from the tables and
+// the last by its binomial series to r^4 (|r| <= 1/256: error below 3e-14).
+// In all, a relative error below 5.1e-12, far inside half a float ulp
+// (3e-8): rounded to float it equals the rounded p·(m^p/m) or, right next to
+// a rounding boundary, is one ulp from it. With q = 0 it is exactly p.
+//
+// Two passes, each with a short chain per group of four, so that groups
+// overlap: the lookups and r, then the series.
+__attribute__((always_inline)) inline bool CMagnitudeLaw::ChunkGains(const float* magnitudes, float* gains,
+                                                                     int32_t count, float p, bool fast)
+{
+    alignas(32) double fraction[kChunk], base[kChunk];
+    const int32_t fastCount = fast ? count / 4 * 4 : 0;
     V4i normal = (V4i){} - 1;
     for (int32_t k = 0; k < fastCount; k += 4) {
-        V4d e, s;
-        normal &= LogSplit(LoadV4f(magnitudes + k), e, s);
-        std::memcpy(exponent + k, &e, sizeof(e));
-        std::memcpy(quotient + k, &s, sizeof(s));
+        const V4f m = LoadV4f(magnitudes + k);
+        const V4i positiveNormal = PositiveNormal(m);
+        normal &= positiveNormal;
+        // The lanes the fast form does not take are split as 1 (E = 127,
+        // i = 0); their gains are replaced below.
+        const V4i one = (V4i){} + 0x3f800000;
+        const V4i bits = ((V4i)m & positiveNormal) | (one & ~positiveNormal);
+        const V4i field = bits >> 23;
+        const V4i interval = (bits >> 16) & (kIntervals - 1);
+        V4d f;
+        Widen((V4f)((bits & 0x007fffff) | one), f);
+        const V4d reciprocal = {kReciprocals.value[interval[0]], kReciprocals.value[interval[1]],
+                                kReciprocals.value[interval[2]], kReciprocals.value[interval[3]]};
+        const V4d root = {m_dRoots[interval[0]], m_dRoots[interval[1]], m_dRoots[interval[2]],
+                          m_dRoots[interval[3]]};
+        const V4d power = {m_dPowers[field[0]], m_dPowers[field[1]], m_dPowers[field[2]], m_dPowers[field[3]]};
+        const V4d r = f * reciprocal - 1.0;
+        const V4d product = power * root;
+        std::memcpy(fraction + k, &r, sizeof(r));
+        std::memcpy(base + k, &product, sizeof(product));
     }
+    const double c1 = m_dSeries[0], c2 = m_dSeries[1], c3 = m_dSeries[2], c4 = m_dSeries[3];
     for (int32_t k = 0; k < fastCount; k += 4) {
-        V4d e, s, lnf;
-        std::memcpy(&e, exponent + k, sizeof(e));
-        std::memcpy(&s, quotient + k, sizeof(s));
-        LnOfSplit(s, lnf);
-        e = e * q + lnf * (q * log2e);  // q·log2 m
-        std::memcpy(exponent + k, &e, sizeof(e));
-    }
-    for (int32_t k = 0; k < fastCount; k += 4) {
-        V4d y, power;
-        std::memcpy(&y, exponent + k, sizeof(y));
-        Exp2(y, power);
-        StoreV4f(gains + k, __builtin_convertvector(power * pd, V4f));
+        V4d r, product;
+        std::memcpy(&r, fraction + k, sizeof(r));
+        std::memcpy(&product, base + k, sizeof(product));
+        const V4d r2 = r * r;
+        const V4d series = r * ((r * c2 + c1) + r2 * (r * c4 + c3));
+        StoreV4f(gains + k, __builtin_convertvector(product + product * series, V4f));
     }
     const bool special = fastCount < count || !AllLanes(normal);
     for (int32_t i = 0; special && i < count; ++i) {
@@ -74,14 +169,13 @@ __attribute__((always_inline)) inline bool ChunkGains(const float* magnitudes, f
     return special;
 }
 
-}  // namespace
-
-void SpectralGains(const float* pMagnitudes, float* pGains, int32_t lCount, float p)
+void CMagnitudeLaw::Gains(const float* pMagnitudes, float* pGains, int32_t lCount, float p)
 {
+    const bool fast = Prepare(p);
     RunVectorPath([&]() TW_VECTOR_BODY {
         for (int32_t start = 0; start < lCount; start += kChunk) {
             const int32_t count = lCount - start < kChunk ? lCount - start : kChunk;
-            ChunkGains(pMagnitudes + start, pGains + start, count, p);
+            ChunkGains(pMagnitudes + start, pGains + start, count, p, fast);
         }
         for (int32_t i = 0; i < lCount; ++i)
             if (pMagnitudes[i] == 0.f)
@@ -89,8 +183,9 @@ void SpectralGains(const float* pMagnitudes, float* pGains, int32_t lCount, floa
     });
 }
 
-void ApplySpectralGain(float* pSpectrum, int32_t lPairs, float fScale, float p)
+void CMagnitudeLaw::Apply(float* pSpectrum, int32_t lPairs, float fScale, float p)
 {
+    const bool fast = Prepare(p);
     RunVectorPath([&]() TW_VECTOR_BODY {
         float magnitude[kChunk];
         alignas(16) float gain[kChunk];
@@ -103,7 +198,7 @@ void ApplySpectralGain(float* pSpectrum, int32_t lPairs, float fScale, float p)
                 const double re = pair[2 * k], im = pair[2 * k + 1];
                 magnitude[k] = static_cast<float>(std::sqrt(re * re + im * im)) * fScale;
             }
-            const bool special = ChunkGains(magnitude, gain, count, p);
+            const bool special = ChunkGains(magnitude, gain, count, p, fast);
             int32_t k = 0;
             for (; k + 4 <= count; k += 4) {
                 const V4f g = LoadV4f(gain + k);
@@ -125,4 +220,16 @@ void ApplySpectralGain(float* pSpectrum, int32_t lPairs, float fScale, float p)
             }
         }
     });
+}
+
+void SpectralGains(const float* pMagnitudes, float* pGains, int32_t lCount, float p)
+{
+    CMagnitudeLaw law;
+    law.Gains(pMagnitudes, pGains, lCount, p);
+}
+
+void ApplySpectralGain(float* pSpectrum, int32_t lPairs, float fScale, float p)
+{
+    CMagnitudeLaw law;
+    law.Apply(pSpectrum, lPairs, fScale, p);
 }

@@ -5,7 +5,6 @@
 
 #include "fourcc.h"
 #include "regionlock.h"
-#include "magnitudelaw.h"
 #include "textformat.h"
 #include "twassert.h"
 #include "vectorpath.h"
@@ -264,7 +263,7 @@ bool CNoiseReduction::ProcessBlock(float** in, float** out, uint32_t samples, bo
             consumed += m_lInputHop;
             // spectrum, magnitude law, back
             m_FFT.Forward(m_pFFTBuffer);
-            ApplySpectralGain(m_pFFTBuffer, m_lFFTSize / 2, scale, p);
+            m_Law.Apply(m_pFFTBuffer, m_lFFTSize / 2, scale, p);
             m_FFT.Inverse(m_pFFTBuffer);
             // synthesis window and overlap-add
             UnfoldOutput(output.m_pBuffer + output.m_lWritePos);

@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include "filter.h"
+#include "magnitudelaw.h"
 #include "realfft.h"
 #include "shiftbuffer.h"
 
@@ -82,4 +83,5 @@ public:
     CShiftBuffer m_OutFifo[MAX_CHANNELS];
     float m_fStrength;
     CRealFFT m_FFT;
+    CMagnitudeLaw m_Law;
 };

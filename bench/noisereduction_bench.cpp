@@ -76,6 +76,14 @@ void BM_NoiseThinner(benchmark::State& state)
     RunBlocks(state, effect);
 }
 
+// Nanoseconds per sample of input: one transform pair, or one spectrum,
+// serves one hop of 256 samples.
+void ReportPerHop(benchmark::State& state)
+{
+    state.counters["ns/sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 256, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // One forward and one inverse 512-point real transform: the floor per hop
 // and channel.
 void BM_FFTPair(benchmark::State& state)
@@ -88,24 +96,27 @@ void BM_FFTPair(benchmark::State& state)
         fft.Inverse(frame.data());
         benchmark::DoNotOptimize(frame.data());
     }
-    // Per sample of input: one pair serves one hop of 256 samples.
-    state.counters["ns/sample"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 256, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    ReportPerHop(state);
 }
 
-// The magnitude law on one packed 512-point spectrum (256 pairs), per hop.
+// The magnitude law on one packed 512-point spectrum (256 pairs), per hop:
+// at a steady strength, or with a new strength on every spectrum, as under
+// automation, when the law rebuilds its tables each time.
 void BM_MagnitudeLaw(benchmark::State& state)
 {
+    const bool newStrength = state.range(0) != 0;
     const std::vector<float> spectrum = Noise(512, 4);
     std::vector<float> work(spectrum);
-    const float p = (0.418f + 0.418f) * 0.4f + 1.f;
+    CMagnitudeLaw law;
+    float strength = 0.418f;
     for (auto _ : state) {
         std::copy(spectrum.begin(), spectrum.end(), work.begin());
-        ApplySpectralGain(work.data(), 256, 512.f, p);
+        if (newStrength)
+            strength = strength < 1.f ? strength + 0.001f : 0.f;
+        law.Apply(work.data(), 256, 512.f, (strength + strength) * 0.4f + 1.f);
         benchmark::DoNotOptimize(work.data());
     }
-    state.counters["ns/sample"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 256, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    ReportPerHop(state);
 }
 
 }  // namespace
@@ -113,4 +124,4 @@ void BM_MagnitudeLaw(benchmark::State& state)
 BENCHMARK(BM_NoiseReduction)->ArgsProduct({{64, 512, 4096}, {1, 2}})->ArgNames({"block", "channels"});
 BENCHMARK(BM_NoiseThinner)->ArgsProduct({{64, 512, 4096}, {1, 2}})->ArgNames({"block", "channels"});
 BENCHMARK(BM_FFTPair);
-BENCHMARK(BM_MagnitudeLaw);
+BENCHMARK(BM_MagnitudeLaw)->ArgName("new strength")->Arg(0)->Arg(1);

@@ -385,6 +385,32 @@ TEST(SpectralGain, FastGainsWithinOneUlpOfThePlainFormula)
     EXPECT_GT(static_cast<double>(exact) / static_cast<double>(total), 0.999) << exact << " of " << total << " exact";
 }
 
+// One law kept through a run of strengths, as under automation, back to an
+// earlier one and through exponents outside the fast form: every call gives
+// the gains of a law built for its exponent alone.
+TEST(SpectralGain, ALawKeptAcrossStrengthsGivesTheGainsOfAFreshOne)
+{
+    SeededRandom random;
+    std::vector<float> magnitudes = {0.f, 1e-40f, FLT_MIN, 1.f, 512.f, FLT_MAX, INFINITY, NAN};
+    std::uniform_real_distribution<double> exponent(-126.0, 127.9);
+    for (int i = 0; i < 1000; ++i)
+        magnitudes.push_back(static_cast<float>(std::exp2(exponent(random))));
+    const int32_t count = static_cast<int32_t>(magnitudes.size());
+
+    CMagnitudeLaw kept;
+    for (float p : {1.4f, 1.8f, 1.f, 2.5f, 1.8f, NAN, 1.4f, 2.f}) {
+        std::vector<float> gains(magnitudes.size()), fresh(magnitudes.size());
+        kept.Gains(magnitudes.data(), gains.data(), count, p);
+        SpectralGains(magnitudes.data(), fresh.data(), count, p);
+        for (size_t i = 0; i < magnitudes.size(); ++i) {
+            if (std::isnan(fresh[i]))
+                EXPECT_TRUE(std::isnan(gains[i])) << "p " << p << ", m " << magnitudes[i];
+            else
+                ASSERT_EQ(gains[i], fresh[i]) << "p " << p << ", m " << magnitudes[i];
+        }
+    }
+}
+
 // Zero, subnormal, infinite and NaN magnitudes. With p = 1.5 the gain is
 // 1.5·√m, exact for the subnormal powers of two 2^-140 and 2^-128.
 TEST(SpectralGain, SpecialMagnitudes)
