@@ -123,18 +123,18 @@ bool CMagnitudeLaw::Prepare(float p)
 //
 // Two passes, each with a short chain per group of four, so that groups
 // overlap: the lookups and r, then the series.
-__attribute__((always_inline)) inline bool CMagnitudeLaw::ChunkGains(const float* magnitudes, float* gains,
-                                                                     int32_t count, float p, bool fast)
+__attribute__((always_inline)) inline bool CMagnitudeLaw::ChunkGains(const float* pMagnitudes, float* pGains,
+                                                                     int32_t lCount, float p, bool bFast)
 {
     alignas(32) double fraction[kChunk], base[kChunk];
-    const int32_t fastCount = fast ? count / 4 * 4 : 0;
+    const int32_t fastCount = bFast ? lCount / 4 * 4 : 0;
     V4i normal = (V4i){} - 1;
     for (int32_t k = 0; k < fastCount; k += 4) {
-        const V4f m = LoadV4f(magnitudes + k);
+        const V4f m = LoadV4f(pMagnitudes + k);
         const V4i positiveNormal = PositiveNormal(m);
         normal &= positiveNormal;
         // The lanes the fast form does not take are split as 1 (E = 127,
-        // i = 0); their gains are replaced below.
+        // i = 0); their pGains are replaced below.
         const V4i one = (V4i){} + 0x3f800000;
         const V4i bits = ((V4i)m & positiveNormal) | (one & ~positiveNormal);
         const V4i field = bits >> 23;
@@ -158,13 +158,13 @@ __attribute__((always_inline)) inline bool CMagnitudeLaw::ChunkGains(const float
         std::memcpy(&product, base + k, sizeof(product));
         const V4d r2 = r * r;
         const V4d series = r * ((r * c2 + c1) + r2 * (r * c4 + c3));
-        StoreV4f(gains + k, __builtin_convertvector(product + product * series, V4f));
+        StoreV4f(pGains + k, __builtin_convertvector(product + product * series, V4f));
     }
-    const bool special = fastCount < count || !AllLanes(normal);
-    for (int32_t i = 0; special && i < count; ++i) {
-        const float m = magnitudes[i];
+    const bool special = fastCount < lCount || !AllLanes(normal);
+    for (int32_t i = 0; special && i < lCount; ++i) {
+        const float m = pMagnitudes[i];
         if (i >= fastCount || !(m >= FLT_MIN && m <= FLT_MAX))
-            gains[i] = SpectralGainReference(m, p);
+            pGains[i] = SpectralGainReference(m, p);
     }
     return special;
 }
