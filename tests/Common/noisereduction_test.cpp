@@ -385,9 +385,9 @@ TEST(SpectralGain, FastGainsWithinOneUlpOfThePlainFormula)
     EXPECT_GT(static_cast<double>(exact) / static_cast<double>(total), 0.999) << exact << " of " << total << " exact";
 }
 
-// One law kept through a run of strengths, as under automation, back to an
-// earlier one and through exponents outside the fast form: every call gives
-// the gains of a law built for its exponent alone.
+// One law kept through a run of strengths, as under automation: the same
+// one twice, back to an earlier one, and through exponents outside the fast
+// form. Every call gives the gains of a law built for its exponent alone.
 TEST(SpectralGain, ALawKeptAcrossStrengthsGivesTheGainsOfAFreshOne)
 {
     SeededRandom random;
@@ -398,7 +398,7 @@ TEST(SpectralGain, ALawKeptAcrossStrengthsGivesTheGainsOfAFreshOne)
     const int32_t count = static_cast<int32_t>(magnitudes.size());
 
     CMagnitudeLaw kept;
-    for (float p : {1.4f, 1.8f, 1.f, 2.5f, 1.8f, NAN, 1.4f, 2.f}) {
+    for (float p : {1.4f, 1.8f, 1.8f, 1.f, 2.5f, 1.f, 1.4f, NAN, 2.f}) {
         std::vector<float> gains(magnitudes.size()), fresh(magnitudes.size());
         kept.Gains(magnitudes.data(), gains.data(), count, p);
         SpectralGains(magnitudes.data(), fresh.data(), count, p);
