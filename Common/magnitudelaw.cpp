@@ -73,8 +73,9 @@ bool CMagnitudeLaw::Prepare(float p)
     m_dSeries[3] = m_dSeries[2] * (q - 3.0) / 4.0;
 
     // p·2^(q·e) for the normal floats (E = e + 127 from 1 to 254), in steps of
-    // 2^±q from e = 0: at most 127 steps, a relative error below 3e-14. The
-    // other fields are never read: those magnitudes take the plain formula.
+    // 2^±q from e = 0: at most 127 steps, a relative error below 3e-14. Fields
+    // 0 and 255 keep their zeros and are never read: those magnitudes take
+    // the plain formula.
     const double up = std::exp2(q), down = std::exp2(-q);
     double above = pd, below = pd;
     m_dPowers[127] = pd;
@@ -85,7 +86,6 @@ bool CMagnitudeLaw::Prepare(float p)
         m_dPowers[127 - step] = below;
     }
     m_dPowers[254] = above * up;
-    m_dPowers[0] = m_dPowers[255] = 0.0;
 
     // c_i^q = 2^(q·log2 c_i) by the kernels of vectormath.h (relative error
     // below 5e-12), in two passes so that the groups of four overlap:
