@@ -11,8 +11,11 @@
 
 namespace {
 
-// Font sizes in pixels by font number (CFont), all DejaVu Sans.
-constexpr double kFontSizes[] = {12, 18, 14, 12, 11, 10, 9, 13};
+// Font sizes in pixels by font number (CFont), all DejaVu Sans. The small
+// font (4) is 10 pixels so that a value text of the AudioSuite editor, such
+// as "-10.0 dB", fits its 48-pixel field with its shadow and 2 pixels free
+// on each side; the smaller font (5) is no larger.
+constexpr double kFontSizes[] = {12, 18, 14, 12, 10, 10, 9, 13};
 constexpr CCoord kTextInset = 2;  // pixels between a left or right aligned text and its rectangle's edge
 
 CColor s_PanelColor = {166, 166, 166, 255};

@@ -10,6 +10,9 @@
 //   119  the same while clicked
 //   120  value display background, 48 × 15
 // Every picture has soft edges (alpha), so it shows whatever lies under it.
+// The editor places the buttons and the menu 4 pixels above its frame's top
+// edge, which cuts those rows off: their bodies start a row below the cut,
+// so what shows is whole, rounded corners and all.
 #include <cairo.h>
 
 #include <cmath>
@@ -27,6 +30,8 @@ constexpr int kKnobSide = 40;
 constexpr double kKnobSweep = 270.0;  // degrees, centred on the top
 constexpr int kButtonSide = 24;
 constexpr int kMenuWidth = 28, kMenuHeight = 24;
+constexpr double kBodyTop = 5;      // below the 4 rows the frame cuts off, and one empty row
+constexpr double kBodyHeight = 17;  // down to row 22; the shadow ends in row 23
 constexpr int kDisplayWidth = 48, kDisplayHeight = 15;
 
 struct CRgb {
@@ -48,23 +53,28 @@ void FillGradient(cairo_t* cairo, double top, double bottom, CRgb light, CRgb da
 }
 
 // The button glyphs as strokes (no font needed): "?" and "i", centred on
-// (cx, cy), about 12 pixels high.
+// (cx, cy), about 11 pixels high.
 void DrawGlyph(cairo_t* cairo, char glyph, double cx, double cy)
 {
+    constexpr double kScale = 0.9;  // the strokes below are 12 pixels high
+    cairo_save(cairo);
+    cairo_translate(cairo, cx, cy);
+    cairo_scale(cairo, kScale, kScale);
     cairo_set_line_width(cairo, 2.2);
     cairo_set_line_cap(cairo, CAIRO_LINE_CAP_ROUND);
     if (glyph == '?') {
-        cairo_arc(cairo, cx, cy - 2.5, 3.5, -kPi, kPi / 2.5);
-        cairo_line_to(cairo, cx, cy + 2);
+        cairo_arc(cairo, 0, -2.5, 3.5, -kPi, kPi / 2.5);
+        cairo_line_to(cairo, 0, 2);
         cairo_stroke(cairo);
-        cairo_arc(cairo, cx, cy + 5.5, 1.4, 0, 2 * kPi);
+        cairo_arc(cairo, 0, 5.5, 1.4, 0, 2 * kPi);
     } else {
-        cairo_move_to(cairo, cx, cy - 1.5);
-        cairo_line_to(cairo, cx, cy + 5.5);
+        cairo_move_to(cairo, 0, -1.5);
+        cairo_line_to(cairo, 0, 5.5);
         cairo_stroke(cairo);
-        cairo_arc(cairo, cx, cy - 5, 1.4, 0, 2 * kPi);
+        cairo_arc(cairo, 0, -5, 1.4, 0, 2 * kPi);
     }
     cairo_fill(cairo);
+    cairo_restore(cairo);
 }
 
 // One knob picture at (0, top): a shadowed body, the track of the sweep, the
@@ -108,35 +118,37 @@ void DrawKnob(cairo_t* cairo, double top, double position)
 void DrawButton(cairo_t* cairo, double top, char glyph, bool pressed)
 {
     const double shift = pressed ? 1.0 : 0.0;
-    RoundedRectangle(cairo, 3, top + 3 + 1.5, 19, 19, 4);  // shadow
+    const double body = top + kBodyTop + shift;
+    RoundedRectangle(cairo, 3, top + kBodyTop + 1.5, 19, kBodyHeight, 4);  // shadow
     cairo_set_source_rgba(cairo, 0, 0, 0, pressed ? 0.15 : 0.3);
     cairo_fill(cairo);
-    RoundedRectangle(cairo, 2, top + 2 + shift, 19, 19, 4);
-    FillGradient(cairo, top + 2 + shift, top + 21 + shift, pressed ? kBodyDark : kBodyLight,
+    RoundedRectangle(cairo, 2, body, 19, kBodyHeight, 4);
+    FillGradient(cairo, body, body + kBodyHeight, pressed ? kBodyDark : kBodyLight,
                  pressed ? CRgb{0.08, 0.08, 0.09} : kBodyDark);
     cairo_set_source_rgb(cairo, pressed ? kAmber.r : 0.95, pressed ? kAmber.g : 0.95, pressed ? kAmber.b : 0.95);
-    DrawGlyph(cairo, glyph, 11.5, top + 11.5 + shift);
+    DrawGlyph(cairo, glyph, 11.5, body + kBodyHeight / 2);
 }
 
 // The preset menu's face: a list with a pointer down.
 void DrawMenu(cairo_t* cairo, bool clicked)
 {
-    RoundedRectangle(cairo, 3, 4.5, 23, 18, 4);
+    RoundedRectangle(cairo, 3, kBodyTop + 1.5, 23, kBodyHeight, 4);
     cairo_set_source_rgba(cairo, 0, 0, 0, 0.3);
     cairo_fill(cairo);
-    RoundedRectangle(cairo, 2, 3, 23, 18, 4);
-    FillGradient(cairo, 3, 21, clicked ? kBodyDark : kBodyLight, kBodyDark);
+    RoundedRectangle(cairo, 2, kBodyTop, 23, kBodyHeight, 4);
+    FillGradient(cairo, kBodyTop, kBodyTop + kBodyHeight, clicked ? kBodyDark : kBodyLight, kBodyDark);
     const CRgb ink = clicked ? kAmber : CRgb{0.95, 0.95, 0.95};
     cairo_set_source_rgb(cairo, ink.r, ink.g, ink.b);
     cairo_set_line_width(cairo, 1.5);
-    for (double y : {8.0, 12.0, 16.0}) {
+    const double middle = kBodyTop + kBodyHeight / 2;
+    for (double y : {middle - 4, middle, middle + 4}) {
         cairo_move_to(cairo, 6, y);
         cairo_line_to(cairo, 15, y);
     }
     cairo_stroke(cairo);
-    cairo_move_to(cairo, 17, 10);
-    cairo_line_to(cairo, 23, 10);
-    cairo_line_to(cairo, 20, 14);
+    cairo_move_to(cairo, 17, middle - 2);
+    cairo_line_to(cairo, 23, middle - 2);
+    cairo_line_to(cairo, 20, middle + 2);
     cairo_close_path(cairo);
     cairo_fill(cairo);
 }

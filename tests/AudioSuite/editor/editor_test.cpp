@@ -1,23 +1,28 @@
 // The editor and its bridge in this process, over a recording process: the
-// layout, the names, the presets, the road of a knob and of a preset, and
-// the bridge's calls. Code in the test program is image 0, so the editor
-// finds no bundle: every bitmap is missing (controls of size 0) and no
-// helper is ever launched.
+// layout, the names, the value texts, the presets, the road of a knob and of
+// a preset, and the bridge's calls. Code in the test program is image 0, so
+// the editor finds no bundle: every bitmap is missing (controls of size 0)
+// and no helper is ever launched.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "cleaner.h"
 #include "controlconversion.h"
 #include "customui.h"
+#include "dynamicnoise.h"
 #include "editortest.h"
 #include "effectshell.h"
 #include "fftnoise.h"
 #include "fullparamdisplay.h"
+#include "gate.h"
 #include "gleam.h"
 #include "guieditor.h"
 #include "helperlaunch.h"
+#include "humstripper.h"
 #include "myoptionmenu.h"
 
 namespace {
@@ -183,6 +188,72 @@ TEST_F(Editor, AMissingBitmapLeavesAWorkingControlOfSizeZero)
     editor.draw(&whole);
     EXPECT_TRUE(Recorded("bitmap").empty());
     EXPECT_EQ(Recorded("text \"0.75 \" 214 83 262 98").size(), 1u);
+}
+
+// Every text the value display of any parameter of any effect can show,
+// drawn as the editor draws it, fits its field (see FitsValueField): at 0,
+// at 1, at each preset's value and at 10001 steps between (finer than any
+// display's own steps: a sweep of a million steps shows no other text). Each
+// text is measured once, as the pixels it changes in the field drawn
+// without it.
+TEST_F(Editor, EveryValueTextFitsItsField)
+{
+    using MakeEffect = CFilterWrap* (*)();
+    const MakeEffect effects[] = {
+        [] { return static_cast<CFilterWrap*>(new CGleam); },
+        [] { return static_cast<CFilterWrap*>(new CGate); },
+        [] { return static_cast<CFilterWrap*>(new CCleaner); },
+        [] { return static_cast<CFilterWrap*>(new CHumStripper); },
+        [] { return static_cast<CFilterWrap*>(new CDynamicNoise); },
+        [] { return static_cast<CFilterWrap*>(new CFFTNoise); },
+    };
+    constexpr int kSweepSteps = 10000;
+    for (MakeEffect make : effects) {
+        CEffect shell(nullptr, make());
+        char name[64] = {};
+        shell.getEffectName(name);
+        CGUIEditor editor(&shell, &m_Process);
+        editor.open(kWindow);
+        CFrame* frame = editor.getFrame();
+        const CCoord frameTop = frame->getViewSize().top;
+        for (int32_t p = 0; p < shell.getAeffect()->numParams; ++p) {
+            CFullParamDisplay* display = ControlWithTag<CFullParamDisplay>(frame, p);
+            ASSERT_NE(display, nullptr) << name << " " << p;
+            const CRect field = display->getViewSize();
+            const CRect inWindow = CRect(field).offset(0, frameTop);
+            auto drawn = [&] {
+                CDrawContext context(frame, nullptr, kWindow);
+                display->draw(&context);
+                return WindowPixels(kWindow, inWindow);
+            };
+            const long style = display->getStyle();
+            display->setStyle(style | kNoTextStyle);
+            const std::vector<uint32_t> blank = drawn();
+            display->setStyle(style);
+
+            std::vector<float> values = {0.f, 1.f};
+            for (int32_t program = 0; program < shell.getAeffect()->numPrograms; ++program) {
+                shell.setProgram(program);
+                values.push_back(shell.getParameter(p));
+            }
+            for (int step = 1; step < kSweepSteps; ++step)
+                values.push_back(static_cast<float>(step) / kSweepSteps);
+            std::set<std::string> measured;
+            for (float value : values) {
+                shell.setParameter(p, value);
+                char text[64] = {}, label[64] = {};
+                shell.getParameterDisplay(p, text);
+                shell.getParameterLabel(p, label);
+                if (!measured.insert(std::string(text) + " " + label).second)
+                    continue;
+                const CRect ink = ChangedBox(blank, drawn(), field.width());
+                EXPECT_TRUE(FitsValueField(ink, field)) << name << ", parameter " << p << " at " << value << ": \""
+                                                        << text << " " << label << "\" covers " << BoxText(ink)
+                                                        << " of its field " << BoxText(CRect(0, 0, field.width(),
+                                                                                             field.height()));
+            }
+        }
+    }
 }
 
 // A drag is one edit: the shell's bracket around it, the host control

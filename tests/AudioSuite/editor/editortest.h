@@ -1,9 +1,10 @@
 // Helpers of the editor tests: a process that records what the editor asks
 // of it, a shell whose names, parameters and programs a test chooses, the
-// screen's draw record and scripted mouse, and the controls of an open
-// editor found by tag and place.
+// screen's draw record and scripted mouse, the controls of an open editor
+// found by tag and place, and where a text's pixels lie in its field.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -163,6 +164,49 @@ inline std::string LabelAt(CFrame* frame, CCoord left, CCoord top)
             return label->getText();
     }
     return "<none>";
+}
+
+// The window's pixels in the area (window coordinates), row by row, as
+// 0xAARRGGBB.
+inline std::vector<uint32_t> WindowPixels(void* window, const CRect& area)
+{
+    std::vector<uint32_t> pixels;
+    for (CCoord v = area.top; v < area.bottom; ++v)
+        for (CCoord h = area.left; h < area.right; ++h)
+            pixels.push_back(QuellixScreenGetPixel(window, static_cast<int>(h), static_cast<int>(v)));
+    return pixels;
+}
+
+// The smallest rectangle, in the picture's own coordinates, that holds every
+// pixel in which two pictures of the same size (row by row, width wide)
+// differ; empty when none does.
+inline CRect ChangedBox(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, CCoord width)
+{
+    CRect box(width, static_cast<CCoord>(after.size()) / width, 0, 0);
+    for (size_t i = 0; i < std::min(before.size(), after.size()); ++i) {
+        if (before[i] == after[i])
+            continue;
+        const CCoord h = static_cast<CCoord>(i) % width, v = static_cast<CCoord>(i) / width;
+        box = CRect(std::min(box.left, h), std::min(box.top, v), std::max(box.right, h + 1), std::max(box.bottom, v + 1));
+    }
+    return box.isEmpty() ? CRect() : box;
+}
+
+constexpr CCoord kValueTextMargin = 2;  // pixels a value text leaves free left and right in its field
+
+// Whether a value text's pixels (their box in its field's coordinates, the
+// shadow included) are there and fit its field: kValueTextMargin free left
+// and right, and clear of the field's edge rows.
+inline bool FitsValueField(const CRect& ink, const CRect& field)
+{
+    return !ink.isEmpty() && ink.left >= kValueTextMargin && ink.right <= field.width() - kValueTextMargin &&
+           ink.top >= 1 && ink.bottom <= field.height() - 1;
+}
+
+inline std::string BoxText(const CRect& box)
+{
+    return "(" + std::to_string(box.left) + ", " + std::to_string(box.top) + ")-(" + std::to_string(box.right) + ", " +
+           std::to_string(box.bottom) + ")";
 }
 
 }  // namespace editortest

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -93,6 +94,130 @@ TEST(SuiteEditor, DrawsNoiseThinnersEditorIntoTheWindow)
     EXPECT_EQ(cairo_image_surface_get_width(image), 204);
     EXPECT_EQ(cairo_image_surface_get_height(image), 130);
     cairo_surface_destroy(image);
+}
+
+// A bitmap's place as a recorded line gives it ("bitmap ID L T R B from H V
+// alpha"), and the point in the bitmap it is drawn from.
+struct CBitmapPlace {
+    CRect place;
+    CPoint from;
+};
+
+std::vector<CBitmapPlace> BitmapPlaces(const std::vector<std::string>& drawn, long id)
+{
+    std::vector<CBitmapPlace> places;
+    for (const std::string& line : drawn) {
+        long found = 0;
+        CBitmapPlace bitmap;
+        if (std::sscanf(line.c_str(), "bitmap %ld %ld %ld %ld %ld from %ld %ld", &found, &bitmap.place.left,
+                        &bitmap.place.top, &bitmap.place.right, &bitmap.place.bottom, &bitmap.from.h,
+                        &bitmap.from.v) == 7 &&
+            found == id)
+            places.push_back(bitmap);
+    }
+    return places;
+}
+
+// The pixels of a picture (0xAARRGGBB, alpha premultiplied), row by row.
+std::vector<uint32_t> PicturePixels(cairo_surface_t* picture)
+{
+    cairo_surface_flush(picture);
+    const int width = cairo_image_surface_get_width(picture), height = cairo_image_surface_get_height(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    std::vector<uint32_t> pixels;
+    for (int v = 0; v < height; ++v)
+        for (int h = 0; h < width; ++h)
+            pixels.push_back(reinterpret_cast<const uint32_t*>(data + v * stride)[h]);
+    return pixels;
+}
+
+// Each editor as SuitePlugin draws it, at the size of its columns, with its
+// title; every value text fits its field (see FitsValueField; the field
+// without its text is bitmap 120 on the panel grey); and the buttons and the
+// preset menu are whole: the rows of their bitmaps above the frame's top
+// edge, where the frame cuts them off, are empty, and the frame's top row
+// across them is panel grey.
+TEST(SuiteEditor, DrawsEveryEditorWhole)
+{
+    const struct {
+        char type[5];
+        const char* title;
+        int16_t width;
+        size_t parameters;
+    } cases[] = {
+        {"twgl", "Audio Gleam", 272, 4},  {"twgt", "Auto Hush", 204, 2},    {"twcL", "Cleaner", 272, 4},
+        {"twhs", "Hum Stripper", 204, 3}, {"twdn", "Noise Dimmer", 204, 2}, {"twnt", "Noise Thinner", 204, 1},
+    };
+    const fs::path resources = fs::path(SUITE_PLUGIN_BUNDLE) / "Contents" / "Resources";
+    auto picture = [&resources](long id) {
+        char name[32];
+        std::snprintf(name, sizeof name, "bmp%05ld.png", id);
+        return cairo_image_surface_create_from_png((resources / name).c_str());
+    };
+    cairo_surface_t* displayBack = picture(120);
+    ASSERT_EQ(cairo_surface_status(displayBack), CAIRO_STATUS_SUCCESS);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.type);
+        CEditorHost host;
+        host.Open(row.type);
+        host.Attach();
+        ResetScreen();
+        host.Draw(Rect{0, 0, 130, row.width});
+        const std::vector<std::string> drawn = DrawRecord();
+
+        CTempFolder folder;
+        const std::string png = (folder.Path() / "editor.png").string();
+        ASSERT_EQ(QuellixScreenWriteWindowPNG(host.Window(), 0, kFrameTop, row.width, kFrameTop + 130, png.c_str()), 0);
+        cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+        EXPECT_EQ(cairo_image_surface_get_width(image), row.width);
+        EXPECT_EQ(cairo_image_surface_get_height(image), 130);
+        cairo_surface_destroy(image);
+        EXPECT_EQ(Recorded("text \"" + std::string(row.title) + "\" 6 2 ").size(), 1u);
+
+        const std::vector<CBitmapPlace> fields = BitmapPlaces(drawn, 120);
+        EXPECT_EQ(fields.size(), row.parameters);
+        for (const CBitmapPlace& field : fields) {
+            const CRect size(0, 0, field.place.width(), field.place.height());
+            cairo_surface_t* blank = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.right),
+                                                                static_cast<int>(size.bottom));
+            cairo_t* cairo = cairo_create(blank);
+            cairo_set_source_rgb(cairo, 166 / 255.0, 166 / 255.0, 166 / 255.0);
+            cairo_paint(cairo);
+            cairo_set_source_surface(cairo, displayBack, static_cast<double>(-field.from.h),
+                                     static_cast<double>(-field.from.v));
+            cairo_paint(cairo);
+            cairo_destroy(cairo);
+            const CRect ink = ChangedBox(PicturePixels(blank),
+                                         WindowPixels(host.Window(), CRect(field.place).offset(0, kFrameTop)),
+                                         size.right);
+            cairo_surface_destroy(blank);
+            EXPECT_TRUE(FitsValueField(ink, size))
+                << "the text in " << BoxText(field.place) << " covers " << BoxText(ink) << " of its field";
+        }
+
+        for (long id : {117L, 129L, 118L}) {
+            SCOPED_TRACE(id);
+            const std::vector<CBitmapPlace> places = BitmapPlaces(drawn, id);
+            ASSERT_EQ(places.size(), 1u);
+            const CBitmapPlace& control = places[0];
+            cairo_surface_t* bitmap = picture(id);
+            ASSERT_EQ(cairo_surface_status(bitmap), CAIRO_STATUS_SUCCESS);
+            const std::vector<uint32_t> pixels = PicturePixels(bitmap);
+            const int width = cairo_image_surface_get_width(bitmap);
+            cairo_surface_destroy(bitmap);
+            size_t cutOff = 0;
+            for (CCoord v = control.from.v; v < control.from.v - control.place.top; ++v)
+                for (CCoord h = 0; h < width; ++h)
+                    cutOff += (pixels[static_cast<size_t>(v * width + h)] >> 24) != 0;
+            EXPECT_EQ(cutOff, 0u) << "pixels drawn above the frame's top edge";
+            size_t notPanel = 0;
+            for (CCoord h = control.place.left; h < control.place.right; ++h)
+                notPanel += QuellixScreenGetPixel(host.Window(), static_cast<int>(h), kFrameTop) != 0xFFA6A6A6u;
+            EXPECT_EQ(notPanel, 0u) << "pixels other than panel grey in the frame's top row";
+        }
+    }
+    cairo_surface_destroy(displayBack);
 }
 
 // The knob of Noise Thinner is centred at (34, 51) of the frame; a press up
