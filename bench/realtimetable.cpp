@@ -32,18 +32,20 @@ void CRealtimeReporter::Finalize()
     if (m_Cells.empty())
         return;
     std::ostream& out = GetOutputStream();
-    char text[64];
-    auto print = [&](const char* format, auto... values) {
-        std::snprintf(text, sizeof(text), format, values...);
-        out << text;
+    auto format = [](const char* pattern, auto... values) {
+        char text[64];
+        std::snprintf(text, sizeof(text), pattern, values...);
+        return std::string(text);
     };
+    auto print = [&](const char* pattern, auto... values) { out << format(pattern, values...); };
     const std::vector<RealtimeFormat>& formats = RealtimeFormats();
-    out << "\n== real time per stereo instance (48 kHz, blocks of 512, streamed input): times real time,"
+    out << "\nreal time per stereo instance (48 kHz, blocks of 512, streamed input): times real time,"
            " each format against direct\n";
     print("%-14s %6s %8s", "effect", "goal", "program");
     for (const RealtimeFormat& format : formats)
         print(" %17s", format.name);
     out << "\n";
+    std::string below;  // "Cleaner AudioSuite 240, …": the cells under their row's goal
     for (const RealtimeRow& row : RealtimeRows()) {
         print("%-14s %6.0f %8d", row.effect, row.goal, row.program);
         double direct = 0.0;
@@ -62,6 +64,8 @@ void CRealtimeReporter::Finalize()
                 factor /= static_cast<double>(cell.runs.size());
             }
             const char* mark = factor >= row.goal ? " " : "!";
+            if (factor < row.goal)
+                below += format("%s%s %s %.0f", below.empty() ? "" : ", ", row.effect, formats[column].name, factor);
             if (column == 0)
                 direct = factor;
             if (column > 0 && direct > 0.0)
@@ -71,7 +75,10 @@ void CRealtimeReporter::Finalize()
         }
         out << "\n";
     }
-    out << "(! below the goal)" << std::endl;
+    if (below.empty())
+        out << "every cell meets its row's goal" << std::endl;
+    else
+        out << "! below the goal: " << below << std::endl;
 }
 
 namespace {

@@ -38,7 +38,8 @@ const std::vector<RealtimeRow>& RealtimeRows();
 std::string RealtimeBenchmarkName(const RealtimeRow& row, const RealtimeFormat& format);
 
 // The console output as usual; after the last benchmark, the table of the
-// cells that ran (the median when repetitions ran, else the mean of the runs).
+// cells that ran (the median when repetitions ran, else the mean of the runs)
+// and a line naming the cells below their row's goal, if any.
 class CRealtimeReporter : public benchmark::ConsoleReporter {
 public:
     explicit CRealtimeReporter(bool colored)

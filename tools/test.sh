@@ -7,7 +7,7 @@
 # outside input for 30 s (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/deps.sh
+tools/deps.sh test
 
 # Preferences go to a scratch folder, never to the machine's.
 scratch=$PWD/build/scratch-test-config

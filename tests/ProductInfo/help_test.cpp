@@ -1,7 +1,7 @@
 // Help pages by number through the service: the map's page, the start page
 // when the map names none or cannot be used, a map in a language folder, no
-// viewer; and the help book itself, which must name every control and preset
-// of each effect on the effect's page.
+// viewer; and the help book itself, whose page of each effect must give
+// every control with its number and range and every preset with its values.
 #include <cctype>
 #include <functional>
 #include <memory>
@@ -91,11 +91,10 @@ TEST(Help, ANumberOpensTheMapsPageOrElseTheStartPage)
     EXPECT_TRUE(record.Opened().empty());
 }
 
-// The text of a page with its markup removed, blanks collapsed and the one
+// Text with its markup removed, blanks collapsed and trimmed, and the one
 // entity the book uses decoded.
-std::string PageText(const fs::path& page)
+std::string PlainText(const std::string& html)
 {
-    const std::string html = cftest::ReadFile(page);
     std::string text;
     bool inTag = false;
     for (char c : html) {
@@ -109,9 +108,30 @@ std::string PageText(const fs::path& page)
             continue;
         text += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
     }
+    if (!text.empty() && text.back() == ' ')
+        text.pop_back();
     for (size_t at; (at = text.find("&amp;")) != std::string::npos;)
         text.replace(at, 5, "&");
     return text;
+}
+
+// The rows of every table of a page, each the plain text of its cells.
+std::vector<std::vector<std::string>> TableRows(const std::string& html)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (size_t row = html.find("<tr>"); row != std::string::npos; row = html.find("<tr>", row + 1)) {
+        const size_t end = html.find("</tr>", row);
+        std::vector<std::string> cells;
+        for (size_t cell = html.find("<td>", row); cell < end; cell = html.find("<td>", cell + 1))
+            cells.push_back(PlainText(html.substr(cell + 4, html.find("</td>", cell) - cell - 4)));
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+bool StartsWith(const std::string& text, const std::string& start)
+{
+    return text.compare(0, start.size(), start) == 0;
 }
 
 // The page the book's map names for a help number, or an empty path.
@@ -126,7 +146,11 @@ fs::path MappedPage(const fs::path& book, int number)
     return page == "<null>" ? fs::path() : book / page;
 }
 
-TEST(HelpBook, EachEffectsPageNamesEveryControlAndPreset)
+// Each effect's page has a control table whose rows give the control's
+// number (the parameter index hosts and the renderer's --param use), its
+// name and its range as the effect displays it at 0 and at 1, and a preset
+// table whose rows give each preset's displays in control order.
+TEST(HelpBook, EachEffectsPageGivesEveryControlWithItsNumberAndRangeAndEveryPreset)
 {
     // The numbers of the editor's effects, in its order.
     std::vector<std::pair<int, std::unique_ptr<CFilterWrap>>> effects;
@@ -141,17 +165,44 @@ TEST(HelpBook, EachEffectsPageNamesEveryControlAndPreset)
         effect->GetEffectName(name);
         const fs::path page = MappedPage(HELP_BOOK, number);
         ASSERT_TRUE(fs::exists(page)) << name;
-        const std::string text = PageText(page);
-        EXPECT_NE(text.find(name), std::string::npos) << page << " names the effect";
+        const std::string html = cftest::ReadFile(page);
+        EXPECT_NE(PlainText(html).find(name), std::string::npos) << page << " names the effect";
+        const std::vector<std::vector<std::string>> rows = TableRows(html);
+        auto hasRow = [&](const std::vector<std::string>& starts) {
+            for (const std::vector<std::string>& row : rows) {
+                bool match = row.size() >= starts.size();
+                for (size_t i = 0; match && i < starts.size(); ++i)
+                    match = StartsWith(row[i], starts[i]);
+                if (match)
+                    return true;
+            }
+            return false;
+        };
+        auto display = [&](int32_t control) {
+            char text[64] = {};
+            effect->GetParameterDisplay(control, text);
+            return std::string(text);
+        };
+
+        effect->SetPreset(0);
         for (int32_t i = 0; i < effect->GetParameterCount(); ++i) {
             char control[64] = {};
             effect->GetParameterName(i, control);
-            EXPECT_NE(text.find(control), std::string::npos) << page << ": control " << control;
+            effect->SetParameter(i, 0.f);
+            const std::string low = display(i);
+            effect->SetParameter(i, 1.f);
+            const std::string range = low + " to " + display(i);
+            EXPECT_TRUE(hasRow({std::to_string(i), control, range}))
+                << page << ": a row \"" << i << " | " << control << " | " << range << "\"";
         }
-        for (int32_t i = 0; i < effect->m_lPresetCount; ++i) {
+        for (int32_t p = 0; p < effect->m_lPresetCount; ++p) {
             char preset[64] = {};
-            effect->GetPresetNameIndexed(i, preset);
-            EXPECT_NE(text.find(preset), std::string::npos) << page << ": preset " << preset;
+            effect->GetPresetNameIndexed(p, preset);
+            effect->SetPreset(p);
+            std::vector<std::string> row{preset};
+            for (int32_t i = 0; i < effect->GetParameterCount(); ++i)
+                row.push_back(display(i));
+            EXPECT_TRUE(hasRow(row)) << page << ": a row for preset " << preset;
         }
     }
 }
