@@ -12,10 +12,11 @@
 # bounded time (listed in build/fuzz/fuzzers.txt), in parallel, failing on a
 # crash, a leak, undefined behaviour or an input that takes too long.
 #
-# To add a target (the Audio Unit saved state, the AudioSuite settings chunk,
-# the nib description, the help map): write tests/Fuzz/<name>.cpp calling the
-# reading code the way the product calls it, add a few seed files to
-# tests/Fuzz/corpus/<name>/, and add one line to tests/Fuzz/CMakeLists.txt:
+# To add a target: write tests/Fuzz/<name>.cpp, a body calling the reading
+# code the way the product calls it and its entry (tests/Fuzz/fuzztarget.h),
+# add a few seed files to tests/Fuzz/corpus/<name>/, each named for the
+# outcome it stands for ("refused-…" or "accepted-…"; the test builds replay
+# them), and add one line to tests/Fuzz/CMakeLists.txt:
 #   quellix_fuzzer(<name> SOURCES <name>.cpp LIBS <the library with the parser>)
 set(QUELLIX_FUZZ_CORPUS_DIR ${PROJECT_SOURCE_DIR}/tests/Fuzz/corpus)
 

@@ -1,7 +1,8 @@
 // Property lists through libplist's XML reader and writer. Our own check of
-// size and nesting runs first, so hostile text never reaches the parser's
-// recursion; the conversion between libplist's tree and CF objects is bounded
-// by the same nesting.
+// size and nesting runs first, so libplist never builds a tree deeper than
+// kMaxPropertyListElementDepth, and freeing it (which recurses once per level)
+// needs little stack; the conversion between libplist's tree and CF objects
+// is bounded by the same nesting.
 #include "CFPropertyList.h"
 
 #include <plist/plist.h>
@@ -32,10 +33,6 @@ struct CCFRelease {
     void operator()(const void* object) const { CFRelease(object); }
 };
 typedef std::unique_ptr<const void, CCFRelease> CObject;
-
-// XML nesting allowed for the container limit: the <plist> element and a
-// leaf (or <key>) inside the deepest container add two.
-constexpr size_t kMaxElementDepth = static_cast<size_t>(kQuellixPropertyListMaxNesting) + 2;
 
 CFTypeRef FromPlist(plist_t node, CFOptionFlags mutability, CFIndex nesting);
 
@@ -151,7 +148,7 @@ CFPropertyListRef Read(CFDataRef data, CFOptionFlags mutability, std::string* wh
         *why = "property list larger than " + std::to_string(kQuellixPropertyListMaxBytes) + " bytes";
         return nullptr;
     }
-    switch (cf::CheckXmlNesting(text, static_cast<size_t>(length), kMaxElementDepth)) {
+    switch (cf::CheckXmlNesting(text, static_cast<size_t>(length), cf::kMaxPropertyListElementDepth)) {
     case cf::CXmlNesting::kTooDeep:
         *why = "property list nested deeper than " + std::to_string(kQuellixPropertyListMaxNesting) + " levels";
         return nullptr;

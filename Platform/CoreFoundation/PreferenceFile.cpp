@@ -100,13 +100,21 @@ bool cf::WritePreferenceFile(const std::string& path, CFDictionaryRef values)
 
 cf::CPreferenceLock::CPreferenceLock(const std::string& path)
 {
-    m_iFd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A link planted at the lock's path is not followed (it could make this
+    // process create or open a file elsewhere with its own rights), opening a
+    // pipe does not wait, and anything but a regular file refuses the lock.
+    m_iFd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0644);
     if (m_iFd < 0)
         return;
-    int result;
-    while ((result = flock(m_iFd, LOCK_EX)) != 0 && errno == EINTR) {
+    struct stat info;
+    bool held = fstat(m_iFd, &info) == 0 && S_ISREG(info.st_mode);
+    if (held) {
+        int result;
+        while ((result = flock(m_iFd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        held = result == 0;
     }
-    if (result != 0) {
+    if (!held) {
         close(m_iFd);
         m_iFd = -1;
     }

@@ -27,7 +27,9 @@ CPreferenceFileState ReadPreferenceFile(const std::string& path, CFMutableDictio
 bool WritePreferenceFile(const std::string& path, CFDictionaryRef values);
 
 // An exclusive lock on the domain, held for the life of the object, through
-// the file <path>.lock beside it (made when missing).
+// the file <path>.lock beside it (made when missing). A link, folder, pipe or
+// anything else but a regular file at that path is never followed or used:
+// the lock is then not held.
 class CPreferenceLock {
 public:
     explicit CPreferenceLock(const std::string& path);

@@ -231,7 +231,8 @@ TEST(Adapter, SetParameterReachesTheEffectFirst)
 }
 
 // A state as a host's session file may hold it, written by hand.
-CFMutableDictionaryRef State(SInt32 version, const char* subtype, const std::vector<UInt8>& data, CFTypeRef name)
+CFMutableDictionaryRef State(SInt32 version, const char* subtype, const std::vector<UInt8>& data, CFTypeRef name,
+                             const char* type = "aufx", const char* manufacturer = "TwFx")
 {
     CFMutableDictionaryRef state =
         CFDictionaryCreateMutable(nullptr, 0, &kCFCopyStringDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
@@ -243,9 +244,9 @@ CFMutableDictionaryRef State(SInt32 version, const char* subtype, const std::vec
         CFRelease(text);
     };
     number("version", version);
-    number("type", static_cast<SInt32>(kAudioUnitType_Effect));
+    number("type", static_cast<SInt32>(TextCode(type)));
     number("subtype", static_cast<SInt32>(TextCode(subtype)));
-    number("manufacturer", static_cast<SInt32>(TextCode("TwFx")));
+    number("manufacturer", static_cast<SInt32>(TextCode(manufacturer)));
     CFDataRef bytes = CFDataCreate(nullptr, data.data(), static_cast<CFIndex>(data.size()));
     CFDictionarySetValue(state, CFSTR("data"), bytes);
     CFRelease(bytes);
@@ -306,6 +307,8 @@ TEST(Adapter, AMalformedStateChangesNothing)
         {"not a dictionary", notADictionary},
         {"another version", State(1, "tsg1", Data({{0, 0.1f}}), nullptr)},
         {"another component", State(0, "tsg2", Data({{0, 0.1f}}), nullptr)},
+        {"another type", State(0, "tsg1", Data({{0, 0.1f}, {1, 0.5f}}), nullptr, "aumf")},
+        {"another manufacturer", State(0, "tsg1", Data({{0, 0.1f}, {1, 0.5f}}), nullptr, "aufx", "Othr")},
         {"data cut short", State(0, "tsg1", truncated, nullptr)},
         {"data too long", State(0, "tsg1", overlong, nullptr)},
         {"count past the data", State(0, "tsg1", countTooLarge, nullptr)},
@@ -317,8 +320,13 @@ TEST(Adapter, AMalformedStateChangesNothing)
     ASSERT_EQ(unit.SetPreset(1), noErr);
     for (const Case& c : cases) {
         EXPECT_EQ(unit.RestoreState(c.state), kAudioUnitErr_InvalidPropertyValue) << c.what;
-        EXPECT_EQ(unit.GetParameter(0), 0.25f) << c.what;
-        EXPECT_EQ(Object<GainUnit>(unit).m_pEffect->GetParameter(0), 0.25f) << c.what;
+        // The preset's values, "Quiet": gain 0.25 and rate 1.
+        const float quiet[] = {0.25f, 1.f};
+        for (AudioUnitParameterID id = 0; id < 2; ++id) {
+            EXPECT_EQ(unit.GetParameter(id), quiet[id]) << c.what << ", parameter " << id;
+            EXPECT_EQ(Object<GainUnit>(unit).m_pEffect->GetParameter(static_cast<int32_t>(id)), quiet[id])
+                << c.what << ", parameter " << id;
+        }
         EXPECT_EQ(unit.PresentPreset(), std::make_pair(1, std::string("Quiet"))) << c.what;
         CFRelease(c.state);
     }

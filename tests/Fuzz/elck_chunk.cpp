@@ -1,13 +1,15 @@
 // libFuzzer target: the settings chunk 'elck' as a host's session file
 // hands it to a process. Whatever the bytes, the read stays inside them, the
 // controls stay within their ranges, and the chunk the process writes next
-// reads back completely and unchanged.
+// reads back completely and unchanged. The input is accepted when the process
+// takes the chunk without an error.
 // Seeds in corpus/elck_chunk/, keys and tags in elck_chunk.dict.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "effectprocess.h"
+#include "fuzztarget.h"
 #include "plugincontrol.h"
 
 namespace {
@@ -36,16 +38,14 @@ std::vector<uint8_t> Written(CFuzzProcess& process)
     return chunk;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+CFuzzOutcome SetChunk(const uint8_t* data, size_t size)
 {
     if (size > INT32_MAX)
-        return 0;
+        return CFuzzOutcome::kRefused;
     // The bytes in a buffer of their own length, so any read past them is seen.
     const std::vector<uint8_t> chunk(data, data + size);
     CFuzzProcess process;
-    process.SetChunk(kDigiControlsChunk, chunk.data(), static_cast<int32_t>(chunk.size()));
+    const int32_t taken = process.SetChunk(kDigiControlsChunk, chunk.data(), static_cast<int32_t>(chunk.size()));
 
     for (int32_t index = 1; index <= process.GetNumControls(); ++index) {
         const CPluginControl* control = process.GetControl(index);
@@ -59,5 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     if (Written(again) != written)
         __builtin_trap();
-    return 0;
+    return taken == kDigiNoErr ? CFuzzOutcome::kAccepted : CFuzzOutcome::kRefused;
 }
+
+}  // namespace
+
+QUELLIX_FUZZ_ENTRY("elck_chunk", SetChunk)

@@ -2,7 +2,7 @@
 // bytes, at most 64), through the option parsing the helper runs. A mode, a
 // help number other than 100 or the knob flag comes only from an argument that
 // names its option: one or two dashes, then a start of the option's name that
-// can only mean it.
+// can only mean it. The input is accepted when it chooses a mode.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzztarget.h"
 #include "helperoptions.h"
 
 namespace {
@@ -31,9 +32,7 @@ bool Names(const std::vector<std::string>& arguments, const char* name)
     return false;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
+CFuzzOutcome ParseCommandLine(const uint8_t* bytes, size_t size)
 {
     opterr = 0;  // the parser's complaints about unknown options would only slow the run
     std::vector<std::string> arguments = {"DialogHelper"};
@@ -56,5 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         (options.mode == CHelperMode::kHelp && !Names(arguments, "help")) ||
         (options.helpId != 100 && !Names(arguments, "helpid")) || (options.knobFlag && !Names(arguments, "showknoboption")))
         abort();
-    return 0;
+    return options.mode != CHelperMode::kNone ? CFuzzOutcome::kAccepted : CFuzzOutcome::kRefused;
 }
+
+}  // namespace
+
+QUELLIX_FUZZ_ENTRY("helperoptions", ParseCommandLine)

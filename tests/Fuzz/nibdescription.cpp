@@ -1,7 +1,8 @@
 // Any bytes as a nib description (a nib's objects.plist), through the reader
 // that CreateNibReference uses. A description either reads whole, with every
 // control's ControlID unique and its values in range, or is refused with a
-// reason and nothing kept; every object made is released.
+// reason and nothing kept; every object made is released. libplist's tree of
+// whatever passes the reader's checks is within the nesting limit.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,9 +10,14 @@
 
 #include "CoreFoundation.h"
 #include "NibDescription.h"
+#include "fuzztarget.h"
+#include "plistdepth.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
+namespace {
+
+CFuzzOutcome ReadDescription(const uint8_t* bytes, size_t size)
 {
+    CheckParsedDepth(bytes, size);
     const CFIndex live = QuellixCFGetLiveObjectCount();
     CFDataRef data = CFDataCreate(nullptr, bytes, static_cast<CFIndex>(size));
     carbon::CNibDescription description;
@@ -37,5 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     }
     if (QuellixCFGetLiveObjectCount() != live)
         abort();
-    return 0;
+    return read ? CFuzzOutcome::kAccepted : CFuzzOutcome::kRefused;
 }
+
+}  // namespace
+
+QUELLIX_FUZZ_ENTRY("nibdescription", ReadDescription)

@@ -1,22 +1,31 @@
 // Any bytes as a property list, through the generic reader with each
-// mutability option. What reads must write, and what it writes must read back
-// equal; every object made is released.
+// mutability option. The options agree on what reads; what reads must write,
+// and what it writes must read back equal; libplist's tree of whatever passes
+// the reader's checks is within the nesting limit; every object made is
+// released.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 
 #include "CoreFoundation.h"
+#include "fuzztarget.h"
+#include "plistdepth.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
+namespace {
+
+CFuzzOutcome ReadPropertyList(const uint8_t* bytes, size_t size)
 {
+    CheckParsedDepth(bytes, size);
     const CFIndex live = QuellixCFGetLiveObjectCount();
     CFDataRef data = CFDataCreate(nullptr, bytes, static_cast<CFIndex>(size));
+    int read = 0;
     for (CFOptionFlags option : {kCFPropertyListImmutable, kCFPropertyListMutableContainers,
                                  kCFPropertyListMutableContainersAndLeaves}) {
         CFPropertyListRef list = CFPropertyListCreateWithData(nullptr, data, option, nullptr, nullptr);
         if (list == nullptr)
             continue;
+        ++read;
         CFDataRef written = CFPropertyListCreateXMLData(nullptr, list);
         if (written == nullptr)
             abort();
@@ -27,13 +36,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         CFRelease(written);
         CFRelease(list);
     }
+    if (read != 0 && read != 3)
+        abort();
     CFStringRef why = nullptr;
     CFPropertyListRef old = CFPropertyListCreateFromXMLData(nullptr, data, kCFPropertyListImmutable, &why);
-    if ((old == nullptr) == (why == nullptr))
+    if ((old == nullptr) == (why == nullptr) || (old != nullptr) != (read != 0))
         abort();
     CFRelease(old != nullptr ? old : why);
     CFRelease(data);
     if (QuellixCFGetLiveObjectCount() != live)
         abort();
-    return 0;
+    return read != 0 ? CFuzzOutcome::kAccepted : CFuzzOutcome::kRefused;
 }
+
+}  // namespace
+
+QUELLIX_FUZZ_ENTRY("propertylist", ReadPropertyList)

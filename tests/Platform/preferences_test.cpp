@@ -1,10 +1,12 @@
 // The preference store: values across processes, the two user scopes and
 // their folders, the read-only any-user scope, files that are torn or
 // malformed, writes that fail or crash, and merging with other processes.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -191,6 +193,46 @@ TEST_F(Preferences, AFailedOrCrashedWriteLeavesTheFileAsItWas)
     m_Environment.Set("XDG_CONFIG_HOME", (m_Folder.Path() / "plain file" / "config").c_str());
     Set(false, kKey, CFSTR("no"));
     EXPECT_FALSE(Synchronize(false));
+}
+
+// Whatever sits at the lock's path in place of a regular file (a link
+// someone planted, a folder, a pipe) is neither followed nor used: the store
+// is refused with nothing changed, the link's target is never made or
+// touched, and once the path is clear the store works again.
+TEST_F(Preferences, ALockPathThatIsNotARegularFileRefusesTheStore)
+{
+    Set(false, kKey, CFSTR("yes"));
+    ASSERT_TRUE(Synchronize(false));
+    const std::string before = cftest::ReadFile(File(false));
+    const fs::path lock = File(false).string() + ".lock";
+    const fs::path target = m_Folder.Path() / "target";
+    const fs::path existing = m_Folder.Path() / "existing";
+    cftest::WriteFile(existing, "someone else's\n");
+    struct {
+        const char* name;
+        std::function<void()> place;
+    } cases[] = {
+        {"link to a new file", [&] { fs::create_symlink(target, lock); }},
+        {"link to a file", [&] { fs::create_symlink(existing, lock); }},
+        {"folder", [&] { fs::create_directory(lock); }},
+        {"pipe", [&] { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        fs::remove(lock);
+        c.place();
+        Set(false, kKey, CFSTR("no"));
+        EXPECT_FALSE(Synchronize(false)) << c.name;
+        EXPECT_EQ(Get(false), "yes") << c.name;
+        EXPECT_EQ(cftest::ReadFile(File(false)), before) << c.name;
+        EXPECT_FALSE(fs::exists(target)) << c.name;
+        EXPECT_EQ(cftest::ReadFile(existing), "someone else's\n") << c.name;
+        EXPECT_EQ(Probe({"prefs-set", kDomain, "current", kKey, "no"}).output, "failed\n") << c.name;
+    }
+    fs::remove(lock);
+    Set(false, kKey, CFSTR("no"));
+    EXPECT_TRUE(Synchronize(false));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lock)));
+    EXPECT_EQ(Probe({"prefs-get", kDomain, "current", kKey}).output, "no\n");
 }
 
 TEST_F(Preferences, StoringKeepsTheKeysOtherProcessesStored)

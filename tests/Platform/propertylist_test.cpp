@@ -1,11 +1,13 @@
 // Property lists: round trips of every kind of value, the mutability
 // options, what cannot be written, and hostile input that must give null
 // without a crash or a long wait: too large, too deep, truncated, malformed.
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "cftest.h"
+#include "smallstack.h"
 
 namespace {
 
@@ -157,6 +159,143 @@ TEST_F(PropertyList, NestingHiddenInMarkupIsStillCounted)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Parse(c.xml).Get(), nullptr) << c.name;
+}
+
+// The reason the older call gives for refusing the bytes.
+std::string WhyRefused(const std::string& xml)
+{
+    CFStringRef why = nullptr;
+    CRef<CFPropertyListRef> list(CFPropertyListCreateFromXMLData(nullptr, Data(xml), 0, &why));
+    CRef<CFStringRef> reason(why);
+    return list.Get() != nullptr ? "read" : Text(why);
+}
+
+// A root array, then levels of each an opening piece, a leaf, and as many
+// closing pieces.
+std::string Levels(const std::string& open, const std::string& close, int levels)
+{
+    std::string body = "<array>";
+    for (int i = 0; i < levels; ++i)
+        body += open;
+    body += "<string>x</string>";
+    for (int i = 0; i < levels; ++i)
+        body += close;
+    return Wrap(body + "</array>");
+}
+
+// Markup that an XML parser reads as opening an array at every level but that
+// a scan ending tags, comments or instructions in the wrong place counts as
+// closed again: libplist would build a tree 32000 levels deep, and freeing it
+// would take more than a megabyte of stack. The reader must refuse each before
+// its parser sees it.
+TEST_F(PropertyList, MarkupThatHidesNestingIsRefusedBeforeParsing)
+{
+    constexpr int kLevels = 32000;
+    const std::string kMalformed = "malformed XML";
+    const std::string kTooDeep = "property list nested deeper than 64 levels";
+    struct {
+        const char* name;
+        std::string open, close;
+        const std::string& why;
+    } cases[] = {
+        // A '>' in double quotes: "/>" ends the opening tag for a scan that
+        // ignores quotes, and "<true" seems to open what "</array>" closes.
+        {"double quotes", "<array \"/>\">", "<true \">\"/></array>", kMalformed},
+        {"single quotes", "<array '/>'>", "<true '>'/></array>", kMalformed},
+        {"quote left open", "<array \">", "</array>", kMalformed},
+        {"quote in an instruction", "<array><?a \"?>\"</array>?>", "<?a \"?>\"<array>?></array>", kMalformed},
+        {"quote in the document type", "<array><!DOCTYPE a \"x>\"</array>", "<!DOCTYPE a \"x>\"<array></array>",
+         kMalformed},
+        // "<?>" ends at once for a parser that looks for "?>" from its '?'.
+        {"instruction without a name", "<array><?><array><?a?></array>", "<?></array><?a?>", kMalformed},
+        // "<!-->" does not end the comment it opens.
+        {"comment opened with '>'", "<array><!--></array>-->", "<!--><array>--></array>", kTooDeep},
+        {"'>' in a CDATA section", "<array><string><![CDATA[</array>>]]></string>", "</array>", kTooDeep},
+    };
+    for (const auto& c : cases) {
+        // As many levels as the size limit leaves room for.
+        const size_t room = static_cast<size_t>(kQuellixPropertyListMaxBytes) - 256;
+        const int levels = std::min(kLevels, static_cast<int>(room / (c.open.size() + c.close.size())));
+        EXPECT_EQ(WhyRefused(Levels(c.open, c.close, levels)), c.why) << c.name << ", " << levels << " levels";
+    }
+}
+
+// Quotes, comments, sections and white space where a property list may hold
+// them leave the count right: nesting up to the limit reads, one level more is
+// refused.
+TEST_F(PropertyList, MarkupWhereAListMayHoldItLeavesTheCountRight)
+{
+    const char* levels[] = {
+        "<array ><!-- \"'> <array> --><string><![CDATA[<array>\"'>]]></string>",
+        "<array><?note a=\"1\" b='2' ?>",
+        "<array\t>",
+    };
+    for (const char* open : levels) {
+        EXPECT_EQ(WhyRefused(Levels(open, "</array\n>", kQuellixPropertyListMaxNesting - 1)), "read") << open;
+        EXPECT_EQ(WhyRefused(Levels(open, "</array\n>", kQuellixPropertyListMaxNesting)),
+                  "property list nested deeper than 64 levels")
+            << open;
+    }
+    EXPECT_EQ(WhyRefused("<plist version = '1.0' ><true/></plist >"), "read");
+}
+
+// Attributes other than <plist>'s version, and markup no property list
+// holds, are refused whatever a parser would make of them.
+TEST_F(PropertyList, MarkupNoPropertyListHoldsIsRefused)
+{
+    const char* cases[] = {
+        "<plist version=\"1.0\"><array id=\"a\"></array></plist>",
+        "<plist version=\"1.0\" id=\"a\"><true/></plist>",
+        "<plist version=1.0><true/></plist>",
+        "<plist version=\"1<0\"><true/></plist>",
+        "<plist><true x/></plist>",
+        "<plist><true/ ></plist>",
+        "<plist></true x></plist>",
+        "<plist><!ELEMENT plist ANY><true/></plist>",
+        "<plist><!-- a -- b --><true/></plist>",
+        "<plist><?xml version=\"1.0\"><true/></plist>",
+        "<plist><array <true/></array></plist>",
+    };
+    for (const char* xml : cases)
+        EXPECT_EQ(WhyRefused(xml), "malformed XML") << xml;
+}
+
+// Arrays nested depth deep with nothing inside, as a document of their own.
+std::string Containers(size_t depth)
+{
+    std::string open, close;
+    for (size_t i = 0; i < depth; ++i) {
+        open += "<array>";
+        close += "</array>";
+    }
+    return open + close;
+}
+
+class PropertyListThreads : public cftest::CLiveObjectsTest {};
+
+// Reading, writing, comparing and releasing recurse once per level, and no
+// text that nests deeper than kQuellixPropertyListMaxNesting + 2 elements
+// reaches libplist, so the deepest lists the reader lets through fit a small
+// thread stack, as hosts give the threads that restore sessions.
+TEST_F(PropertyListThreads, TheDeepestListsTheReaderLetsThroughFitASmallStack)
+{
+    RunOnSmallStack([] {
+        // The deepest list that reads, written, read back and compared.
+        CRef<CFPropertyListRef> deepest =
+            Parse(Nested(kQuellixPropertyListMaxNesting), kCFPropertyListMutableContainersAndLeaves);
+        ASSERT_NE(deepest.Get(), nullptr);
+        CRef<CFDataRef> written(CFPropertyListCreateXMLData(nullptr, deepest));
+        CRef<CFPropertyListRef> again(
+            CFPropertyListCreateWithData(nullptr, written, kCFPropertyListImmutable, nullptr, nullptr));
+        EXPECT_TRUE(CFEqual(again, deepest));
+        // The deepest trees libplist builds, and frees when the reader then
+        // refuses one container too many: inside <plist>, and as the root.
+        EXPECT_EQ(Parse(Wrap(Containers(kQuellixPropertyListMaxNesting + 1))).Get(), nullptr);
+        EXPECT_EQ(Parse(Containers(kQuellixPropertyListMaxNesting + 2)).Get(), nullptr);
+        // 32000 levels hidden behind quoted '>': refused before libplist
+        // builds a tree whose free would need more than a megabyte.
+        EXPECT_EQ(Parse(Levels("<array \"/>\">", "<true \">\"/></array>", 32000)).Get(), nullptr);
+    });
 }
 
 TEST_F(PropertyList, DataBeyondTheSizeLimitIsRefused)
