@@ -228,8 +228,9 @@ TEST(Deliverables, AllFilesInOneProcessEachRunTheirOwnEffect)
 
 // One core, three formats: every effect in every program renders the same
 // samples through its AudioSuite type (SuitePlugin in its own image), its
-// Audio Unit component (Quellix.component in its own image), its VST file
-// and directly, stereo, in blocks of 512 frames or fewer. An AudioSuite host sets a program's values
+// Audio Unit component (Quellix.component in its own image) with the host's
+// buffers in place and separate, its VST file and directly, stereo, in
+// blocks of 512 frames or fewer. An AudioSuite host sets a program's values
 // through the host controls, which give the effect each value as the control
 // value's float (0.112 arrives as 0.111999989), so the other formats and the
 // effect get those same floats.
@@ -274,11 +275,12 @@ TEST(Deliverables, OneCoreThreeFormatsGiveTheSameSamples)
                     return RenderInterleaved(process, signal, 2, block);
                 };
                 // A host that sets the program as the factory preset, then
-                // each parameter.
-                const auto viaUnit = [&]() -> std::vector<float> {
+                // each parameter; in place, or with input buffers of the
+                // unit's own and output buffers of the host's.
+                const auto viaUnit = [&](bool inPlace) -> std::vector<float> {
                     CUnitInstance unit;
-                    if (!unit.Open(*component) || unit.Start(44100.0, 2, static_cast<UInt32>(block)) != noErr ||
-                        unit.SetPreset(p) != noErr) {
+                    if (!unit.Open(*component) || unit.SetInPlace(inPlace) != noErr ||
+                        unit.Start(44100.0, 2, static_cast<UInt32>(block)) != noErr || unit.SetPreset(p) != noErr) {
                         ADD_FAILURE() << "the unit does not start";
                         return {};
                     }
@@ -290,7 +292,10 @@ TEST(Deliverables, OneCoreThreeFormatsGiveTheSameSamples)
                 const std::vector<float> direct =
                     RenderSeeded([&] { return RunDirect(facts, p, signal, block, parameters); });
                 EXPECT_TRUE(SameSamples(RenderSeeded(viaSuite), direct)) << "AudioSuite against the effect";
-                EXPECT_TRUE(SameSamples(RenderSeeded(viaUnit), direct)) << "Audio Unit against the effect";
+                EXPECT_TRUE(SameSamples(RenderSeeded([&] { return viaUnit(true); }), direct))
+                    << "Audio Unit in place against the effect";
+                EXPECT_TRUE(SameSamples(RenderSeeded([&] { return viaUnit(false); }), direct))
+                    << "Audio Unit with separate buffers against the effect";
                 EXPECT_TRUE(SameSamples(RenderSeeded([&] { return RunVst(path, p, signal, block, parameters); }), direct))
                     << "VST against the effect";
             }
