@@ -18,6 +18,7 @@
 #include "LaunchServices.h"
 #include "cftest.h"
 #include "launchrecord.h"
+#include "waitfor.h"
 
 namespace {
 
@@ -40,8 +41,6 @@ printf 'mark=%s\0' "$QUELLIX_TEST_MARK" >> "$out.part"
 mv "$out.part" "$out"
 )script";
 
-constexpr auto kPatience = std::chrono::seconds(10);
-
 void Install(const fs::path& program)
 {
     cftest::WriteFile(program, kRecorderScript);
@@ -54,18 +53,6 @@ char ProcessState(pid_t pid)
     const std::string stat = cftest::ReadFile("/proc/" + std::to_string(pid) + "/stat");
     const size_t paren = stat.rfind(')');
     return paren != std::string::npos && paren + 2 < stat.size() ? stat[paren + 2] : 0;
-}
-
-template <typename Condition>
-bool WaitFor(Condition condition)
-{
-    const auto end = std::chrono::steady_clock::now() + kPatience;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 class LaunchServices : public cftest::CLiveObjectsTest {
