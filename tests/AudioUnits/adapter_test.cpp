@@ -189,6 +189,7 @@ TEST(Adapter, NoExceptionLeavesAnEntry)
         {"anything else", LocalComponent<TWBaseUnit<CThrowingEffect<std::runtime_error>>>(), -1},
         {"PostConstructor", LocalComponent<CPostThrowUnit>(), -777},
     };
+    const int destroyed = g_lPostThrowDestroyed;
     for (const Case& c : cases) {
         CUnitInstance unit;
         OSStatus status = noErr;
@@ -196,7 +197,7 @@ TEST(Adapter, NoExceptionLeavesAnEntry)
         EXPECT_EQ(status, c.result) << c.what;
         EXPECT_FALSE(unit.IsOpen()) << c.what;
     }
-    EXPECT_EQ(g_lPostThrowDestroyed, 1);
+    EXPECT_EQ(g_lPostThrowDestroyed, destroyed + 1);
 }
 
 TEST(Adapter, SelectorsTheDispatchDoesNotKnowAnswerItsCode)
