@@ -11,6 +11,7 @@
 
 #include "controlconversion.h"
 #include "filterwrap.h"
+#include "fourcc.h"
 #include "plugincontrol.h"
 #include "suitetest.h"
 

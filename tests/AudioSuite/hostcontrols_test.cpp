@@ -9,6 +9,7 @@
 #include "controlconversion.h"
 #include "effectshell.h"
 #include "filterwrap.h"
+#include "fourcc.h"
 #include "plugincontrol.h"
 #include "suitetest.h"
 
@@ -17,7 +18,7 @@ namespace {
 using namespace suitetest;
 
 struct ControlRow {
-    const char* id;
+    char id[5];
     const char* name;
     double defaultValue;
 };
@@ -34,7 +35,7 @@ void ExpectControls(CNoUIProcessAS& process, const std::vector<ControlRow>& para
     for (size_t i = 0; i < parameters.size(); ++i) {
         SCOPED_TRACE(parameters[i].name);
         const CPluginControl* control = process.GetControl(static_cast<int32_t>(i) + 2);
-        EXPECT_EQ(control->GetID(), Id(parameters[i].id));
+        EXPECT_EQ(control->GetID(), FourCharCode(parameters[i].id));
         EXPECT_STREQ(control->GetName(), parameters[i].name);
         EXPECT_TRUE(control->IsContinuous());
         EXPECT_EQ(control->Minimum(), 0.0);

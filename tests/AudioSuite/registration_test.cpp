@@ -7,6 +7,7 @@
 
 #include "CoreFoundation.h"
 #include "daeerror.h"
+#include "effectfacts.h"
 #include "effecttype.h"
 #include "nouigroup.h"
 #include "suitetest.h"
@@ -61,8 +62,8 @@ TEST(Registration, SixTypesInTableOrderThenTheViewClass)
     ASSERT_EQ(open.Status(), kDigiNoErr);
     ASSERT_NE(gThisGroup, nullptr);
     std::vector<int32_t> expected;
-    for (const TypeRow& row : Types())
-        expected.push_back(Id(row.id));
+    for (const EffectFacts& facts : Effects())
+        expected.push_back(facts.Id());
     EXPECT_EQ(TypeIDs(), expected);
     EXPECT_NE(gThisGroup->FindViewClass("NoUIView"), nullptr);
     DigiGroupInfo info;

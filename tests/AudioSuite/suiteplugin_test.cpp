@@ -8,16 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "effectfacts.h"
 #include "exportedsymbols.h"
 #include "fourcc.h"
 #include "suitehost.h"
 #include "suitetest.h"
 
 namespace {
-
-using suitetest::Id;
-using suitetest::Types;
-using suitetest::TypeRow;
 
 class SuitePlugin : public ::testing::Test {
 protected:
@@ -42,13 +39,13 @@ TEST_F(SuitePlugin, OffersSixTypesInOrderWithTheirSelectors)
     EXPECT_EQ(group.manufacturerID, FourCharCode("TwFx"));
     EXPECT_STREQ(group.productName, "Tarnwell Audio Quellix");
     EXPECT_EQ(group.productID, 1);
-    ASSERT_EQ(m_Host.TypeCount(), 6);
-    for (int32_t i = 0; i < 6; ++i) {
-        const TypeRow& row = Types()[static_cast<size_t>(i)];
-        SCOPED_TRACE(row.name);
+    ASSERT_EQ(m_Host.TypeCount(), static_cast<int32_t>(Effects().size()));
+    for (int32_t i = 0; i < m_Host.TypeCount(); ++i) {
+        const EffectFacts& facts = Effects()[static_cast<size_t>(i)];
+        SCOPED_TRACE(facts.name);
         const DigiTypeInfo info = m_Host.TypeInfo(i);
-        EXPECT_EQ(info.typeID, Id(row.id));
-        EXPECT_STREQ(info.name, row.name);
+        EXPECT_EQ(info.typeID, facts.Id());
+        EXPECT_STREQ(info.name, facts.name);
         EXPECT_EQ(info.productID, static_cast<int32_t>(0xABCDEF00u));
         EXPECT_EQ(info.inputs, 1);
         EXPECT_EQ(info.outputs, 1);

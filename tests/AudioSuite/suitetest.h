@@ -1,6 +1,7 @@
 // Helpers of the AudioSuite tests: the plug-in opened in this process, a
-// process made by a factory and set up as the library sets it up, effects
-// that count what reaches them, and the table of the six effect types.
+// process made by a factory and set up as the library sets it up, and
+// effects that count what reaches them. The six effect types are the
+// effects' facts (effectfacts.h) in registration order.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include "effectgroup.h"
 #include "fakeeditor.h"
 #include "fftnoise.h"
-#include "fourcc.h"
 #include "nouiprocessas.h"
 
 DIGI_EXPORT int32_t NewMachOPlugIn(CFBundleRef bundle);
@@ -86,34 +86,5 @@ public:
     std::vector<uint32_t> m_Blocks;
     static inline int32_t s_lLive = 0;
 };
-
-// The six types in registration order.
-struct TypeRow {
-    const char* id;
-    const char* name;
-    EffectFactory factory;
-    int32_t parameters;
-};
-
-inline const std::vector<TypeRow>& Types()
-{
-    static const std::vector<TypeRow> rows = {
-        {"twgl", "Tarnwell Audio Gleam", NewGleamProcess, 4},
-        {"twgt", "Tarnwell Auto Hush", NewAutoHushProcess, 2},
-        {"twcL", "Tarnwell Cleaner", NewCleanerProcess, 4},
-        {"twhs", "Tarnwell Hum Stripper", NewHumStripperProcess, 3},
-        {"twdn", "Tarnwell Noise Dimmer", NewNoiseDimmerProcess, 2},
-        {"twnt", "Tarnwell Noise Thinner", NewNoiseThinnerProcess, 1},
-    };
-    return rows;
-}
-
-inline int32_t Id(const char* text)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned char>(text[0])) << 24 |
-                                static_cast<uint32_t>(static_cast<unsigned char>(text[1])) << 16 |
-                                static_cast<uint32_t>(static_cast<unsigned char>(text[2])) << 8 |
-                                static_cast<unsigned char>(text[3]));
-}
 
 }  // namespace suitetest

@@ -189,6 +189,7 @@ TEST(Adapter, NoExceptionLeavesAnEntry)
         {"anything else", LocalComponent<TWBaseUnit<CThrowingEffect<std::runtime_error>>>(), -1},
         {"PostConstructor", LocalComponent<CPostThrowUnit>(), -777},
     };
+    const int destroyed = g_lPostThrowDestroyed;
     for (const Case& c : cases) {
         CUnitInstance unit;
         OSStatus status = noErr;
@@ -196,7 +197,7 @@ TEST(Adapter, NoExceptionLeavesAnEntry)
         EXPECT_EQ(status, c.result) << c.what;
         EXPECT_FALSE(unit.IsOpen()) << c.what;
     }
-    EXPECT_EQ(g_lPostThrowDestroyed, 1);
+    EXPECT_EQ(g_lPostThrowDestroyed, destroyed + 1);
 }
 
 TEST(Adapter, SelectorsTheDispatchDoesNotKnowAnswerItsCode)
@@ -410,7 +411,7 @@ TEST(Adapter, BypassPassesTheInputThrough)
     const unittest::StereoSignal signal = unittest::Noise(1024, TestSeed(13));
     for (bool inPlace : {true, false}) {
         ASSERT_EQ(unit.SetBypass(true), noErr);
-        EXPECT_EQ(unittest::Differing(unittest::RenderBlocks(unit, signal, 2, 256, inPlace), signal, 2), 0u);
+        EXPECT_TRUE(unittest::SameSamples(unittest::RenderBlocks(unit, signal, 2, 256, inPlace), signal, 2));
         ASSERT_EQ(unit.SetBypass(false), noErr);
         const unittest::StereoSignal quiet = unittest::RenderBlocks(unit, signal, 2, 256, inPlace);
         EXPECT_EQ(quiet.channel[1][100], 0.5f * signal.channel[1][100]);
@@ -433,13 +434,11 @@ TEST(MonoGleam, IsTheLeftChannelOfAStereoPairOfTheInput)
         ASSERT_EQ(stereo.SetInPlace(inPlace), noErr);
         ASSERT_EQ(mono.Start(44100.0, 1), noErr);
         ASSERT_EQ(stereo.Start(44100.0, 2), noErr);
-        for (UInt32 block : {512u, 1500u}) {
-            std::srand(1);
-            const unittest::StereoSignal left = unittest::RenderBlocks(mono, pair, 1, block, inPlace);
-            std::srand(1);
-            const unittest::StereoSignal both = unittest::RenderBlocks(stereo, pair, 2, block, inPlace);
-            EXPECT_EQ(unittest::Differing(left, both, 1), 0u) << "block " << block;
-        }
+        for (UInt32 block : {512u, 1500u})
+            EXPECT_TRUE(SameSamples(RenderSeeded([&] { return unittest::RenderBlocks(mono, pair, 1, block, inPlace); }),
+                                    RenderSeeded([&] { return unittest::RenderBlocks(stereo, pair, 2, block, inPlace); }),
+                                    1))
+                << "block " << block;
     }
 }
 

@@ -9,24 +9,23 @@
 
 #include <gtest/gtest.h>
 
+#include "effectfacts.h"
 #include "exportedsymbols.h"
 #include "unittest.h"
 
 namespace {
-
-using unittest::Component;
 
 constexpr AudioUnitParameterOptions kParameterFlags =
     kAudioUnitParameterFlag_HasCFNameString | kAudioUnitParameterFlag_CFNameRelease |
     kAudioUnitParameterFlag_IsReadable | kAudioUnitParameterFlag_IsWritable |
     kAudioUnitParameterFlag_ValuesHaveStrings;
 
-class Components : public testing::TestWithParam<Component> {
+class Components : public testing::TestWithParam<EffectFacts> {
 protected:
     void SetUp() override
     {
         m_pEffect.reset(GetParam().make());
-        ASSERT_TRUE(m_Unit.Open(ThisBuildsUnitComponent(GetParam().subtype)));
+        ASSERT_TRUE(m_Unit.Open(ThisBuildsUnitComponent(GetParam().id)));
     }
     int32_t Count() const { return m_pEffect->GetParameterCount(); }
     std::unique_ptr<CFilterWrap> m_pEffect;
@@ -35,12 +34,12 @@ protected:
 
 TEST_P(Components, InfoPlistNamesTheComponentAndItsEntry)
 {
-    const CUnitComponent& component = ThisBuildsUnitComponent(GetParam().subtype);
+    const CUnitComponent& component = ThisBuildsUnitComponent(GetParam().id);
     EXPECT_EQ(component.description.componentType, kAudioUnitType_Effect);
     EXPECT_EQ(CodeText(component.description.componentManufacturer), "TwFx");
     EXPECT_EQ(CodeText(component.description.componentSubType), CodeText(static_cast<OSType>(m_pEffect->m_lUniqueID)));
-    EXPECT_EQ(component.name, GetParam().name);
-    EXPECT_EQ(component.factory, GetParam().entry);
+    EXPECT_EQ(component.name, GetParam().unitName);
+    EXPECT_EQ(component.factory, GetParam().unitEntry);
     EXPECT_EQ(CallComponentVersion(m_Unit.Unit()), 0x10003);
 }
 
@@ -49,8 +48,8 @@ TEST_P(Components, InfoPlistNamesTheComponentAndItsEntry)
 TEST(Bundle, ExportsOnlyItsEntries)
 {
     std::set<std::string> expected = {"InitializeProductInfo", "GetLibProductInfo"};
-    for (const unittest::Component& component : unittest::Components())
-        expected.insert(component.entry);
+    for (const EffectFacts& facts : Effects())
+        expected.insert(facts.unitEntry);
     EXPECT_EQ(ExportedSymbols(QUELLIX_UNIT_BUNDLE "/Contents/MacOS/UnitPlugin.so"), expected);
 }
 
@@ -212,7 +211,7 @@ TEST_P(Components, OnlyMatchingChannelPairsInitialise)
 TEST_P(Components, TwoInstancesAreIndependent)
 {
     CUnitInstance other;
-    ASSERT_TRUE(other.Open(ThisBuildsUnitComponent(GetParam().subtype)));
+    ASSERT_TRUE(other.Open(ThisBuildsUnitComponent(GetParam().id)));
     ASSERT_EQ(m_Unit.Start(44100.0, 2), noErr);
     ASSERT_EQ(other.Start(44100.0, 2), noErr);
     const float before = other.GetParameter(0);
@@ -222,14 +221,11 @@ TEST_P(Components, TwoInstancesAreIndependent)
     EXPECT_EQ(other.GetParameter(0), before);
 
     CUnitInstance fresh;
-    ASSERT_TRUE(fresh.Open(ThisBuildsUnitComponent(GetParam().subtype)));
+    ASSERT_TRUE(fresh.Open(ThisBuildsUnitComponent(GetParam().id)));
     ASSERT_EQ(fresh.Start(44100.0, 2), noErr);
     const unittest::StereoSignal signal = unittest::Noise(8192, TestSeed(7));
-    std::srand(1);
-    const unittest::StereoSignal a = unittest::RenderBlocks(other, signal, 2, 512);
-    std::srand(1);
-    const unittest::StereoSignal b = unittest::RenderBlocks(fresh, signal, 2, 512);
-    EXPECT_EQ(unittest::Differing(a, b, 2), 0u);
+    EXPECT_TRUE(SameSamples(RenderSeeded([&] { return unittest::RenderBlocks(other, signal, 2, 512); }),
+                            RenderSeeded([&] { return unittest::RenderBlocks(fresh, signal, 2, 512); }), 2));
 }
 
 // A session saved from one instance and restored into a new one sounds the
@@ -245,7 +241,7 @@ TEST_P(Components, SavedStateRestoredInANewInstanceSoundsTheSame)
     ASSERT_NE(state, nullptr);
 
     CUnitInstance restored;
-    ASSERT_TRUE(restored.Open(ThisBuildsUnitComponent(GetParam().subtype)));
+    ASSERT_TRUE(restored.Open(ThisBuildsUnitComponent(GetParam().id)));
     EXPECT_EQ(restored.RestoreState(state), noErr);
     CFRelease(state);
     for (int32_t i = 0; i < Count(); ++i) {
@@ -257,14 +253,11 @@ TEST_P(Components, SavedStateRestoredInANewInstanceSoundsTheSame)
     ASSERT_EQ(m_Unit.Start(44100.0, 2), noErr);
     ASSERT_EQ(restored.Start(44100.0, 2), noErr);
     const unittest::StereoSignal signal = unittest::Noise(8192, seed);
-    std::srand(1);
-    const unittest::StereoSignal a = unittest::RenderBlocks(m_Unit, signal, 2, 512);
-    std::srand(1);
-    const unittest::StereoSignal b = unittest::RenderBlocks(restored, signal, 2, 512);
-    EXPECT_EQ(unittest::Differing(a, b, 2), 0u);
+    EXPECT_TRUE(SameSamples(RenderSeeded([&] { return unittest::RenderBlocks(m_Unit, signal, 2, 512); }),
+                            RenderSeeded([&] { return unittest::RenderBlocks(restored, signal, 2, 512); }), 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Quellix, Components, testing::ValuesIn(unittest::Components()),
-                         [](const testing::TestParamInfo<Component>& info) { return std::string(info.param.subtype); });
+INSTANTIATE_TEST_SUITE_P(Quellix, Components, testing::ValuesIn(Effects()),
+                         [](const testing::TestParamInfo<EffectFacts>& info) { return std::string(info.param.id); });
 
 }  // namespace

@@ -1,36 +1,19 @@
-// Helpers of the Audio Unit tests: the table of the bundle's six components
-// with the effect each wraps, and test signals; unitbundle.h loads the
-// bundle.
+// Helpers of the Audio Unit tests: test signals rendered through a unit and
+// compared; unitbundle.h loads the bundle, effectfacts.h names its six
+// components with the effect each wraps.
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <ostream>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "auhost.h"
-#include "filterwrap.h"
+#include "samesamples.h"
 #include "testsignals.h"
 #include "unitbundle.h"
 
 namespace unittest {
-
-struct Component {
-    const char* subtype;
-    const char* entry;
-    const char* name;
-    std::function<CFilterWrap*()> make;  // the effect the component wraps
-};
-
-inline void PrintTo(const Component& component, std::ostream* out)
-{
-    *out << component.subtype;
-}
-
-const std::vector<Component>& Components();
 
 // Stereo noise, non-interleaved.
 struct StereoSignal {
@@ -67,14 +50,13 @@ inline StereoSignal RenderBlocks(CUnitInstance& unit, const StereoSignal& in, UI
     return out;
 }
 
-// Samples that differ between two signals' first `channels` channels.
-inline size_t Differing(const StereoSignal& a, const StereoSignal& b, UInt32 channels)
+// Success when two signals' first `channels` channels hold the same samples.
+inline testing::AssertionResult SameSamples(const StereoSignal& a, const StereoSignal& b, UInt32 channels)
 {
-    size_t count = 0;
     for (UInt32 c = 0; c < channels; ++c)
-        for (size_t i = 0; i < a.channel[c].size(); ++i)
-            count += a.channel[c][i] != b.channel[c][i];
-    return count;
+        if (testing::AssertionResult same = ::SameSamples(a.channel[c], b.channel[c]); !same)
+            return same << " in channel " << c;
+    return testing::AssertionSuccess();
 }
 
 }  // namespace unittest

@@ -202,6 +202,7 @@ TEST(FilterWrap, LatencyIsTheSlowestBranchsSumAndWhereAnImpulseArrives)
         {"spectral then gain", {{true, 0}, {false, 0}}, 1024},
         {"two spectral in series", {{true, 0}, {true, 0}}, 2048},
         {"second spectral taken out", {{true, 0}, {true, -1}}, 1024},
+        {"gain, spectral stage taken out", {{false, 0}, {true, -1}}, 0},
         {"gain beside a spectral branch", {{false, 0}, {true, 1}}, 1024},
         {"two spectral in series beside a quieter one", {{true, 0}, {false, 0}, {true, 3}, {true, 3}}, 2048},
     };

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "LaunchServices.h"
+#include "runprogram.h"
 #include "servicetest.h"
 
 namespace helpertest {
@@ -51,39 +51,6 @@ public:
 private:
     CTempFolder m_Folder;
 };
-
-// A program's standard output and error and its wait status.
-struct CRun {
-    std::string output;
-    std::string errors;
-    int status = -1;
-
-    int ExitStatus() const { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-};
-
-// Runs the program (the first argument, a path) with the rest as its
-// arguments, no shell, this process's environment; waits for it.
-inline CRun RunProgram(const std::vector<std::string>& arguments)
-{
-    CTempFolder scratch;
-    const fs::path output = scratch.Path() / "output", errors = scratch.Path() / "errors";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    CRun run;
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-        waitpid(pid, &run.status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    run.output = cftest::ReadFile(output);
-    run.errors = cftest::ReadFile(errors);
-    return run;
-}
 
 // The program's own first line: every argument, the program's path included,
 // each followed by a space.

@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <filesystem>
+#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include "LaunchServices.h"
 #include "cftest.h"
 #include "launchrecord.h"
+#include "waitfor.h"
 
 namespace {
 
@@ -40,32 +43,49 @@ printf 'mark=%s\0' "$QUELLIX_TEST_MARK" >> "$out.part"
 mv "$out.part" "$out"
 )script";
 
-constexpr auto kPatience = std::chrono::seconds(10);
-
 void Install(const fs::path& program)
 {
     cftest::WriteFile(program, kRecorderScript);
     fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
 }
 
-// The process's state letter from /proc, or 0 when it is gone (reaped).
-char ProcessState(pid_t pid)
+// A process's state letter and parent from /proc; state 0 when it is gone
+// (reaped).
+struct CProcessStat {
+    char state = 0;
+    pid_t parent = 0;
+};
+
+CProcessStat ReadProcessStat(pid_t pid)
 {
     const std::string stat = cftest::ReadFile("/proc/" + std::to_string(pid) + "/stat");
     const size_t paren = stat.rfind(')');
-    return paren != std::string::npos && paren + 2 < stat.size() ? stat[paren + 2] : 0;
+    CProcessStat result;
+    if (paren == std::string::npos ||
+        std::sscanf(stat.c_str() + paren + 1, " %c %d", &result.state, &result.parent) != 2)
+        return CProcessStat();
+    return result;
 }
 
-template <typename Condition>
-bool WaitFor(Condition condition)
+char ProcessState(pid_t pid)
 {
-    const auto end = std::chrono::steady_clock::now() + kPatience;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return ReadProcessStat(pid).state;
+}
+
+// The children of this process, running or ended and not yet collected:
+// Launch Services collects a child only in a later call, so a process it
+// started is among them until then.
+std::set<pid_t> Children()
+{
+    std::set<pid_t> children;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") == std::string::npos &&
+            ReadProcessStat(std::stoi(name)).parent == getpid())
+            children.insert(std::stoi(name));
     }
-    return true;
+    return children;
 }
 
 class LaunchServices : public cftest::CLiveObjectsTest {
@@ -206,8 +226,13 @@ TEST_F(LaunchServices, RecordingListsTheCallsAndKeepsTheViewerFromStarting)
     const std::string page = (m_Folder.Path() / "Quellix" / "AudioSuite" / "300\tpage.html").string();
     const LSApplicationParameters parameters = {0, kLSLaunchDefaults, &viewer, nullptr, nullptr, nullptr, nullptr};
     ProcessSerialNumber process = {9, 9};
+    const std::set<pid_t> before = Children();
     ASSERT_EQ(LSOpenURLsWithRole(List(FileURL(page, false)), kLSRolesViewer, nullptr, &parameters, &process, 1), noErr);
     EXPECT_EQ(process.lowLongOfPSN, kNoProcess) << "nothing was started";
+    std::vector<pid_t> started;
+    const std::set<pid_t> after = Children();
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(started));
+    EXPECT_EQ(started, std::vector<pid_t>()) << "the viewer was started";
 
     const std::vector<CLaunchRecordEntry> record = ReadLaunchRecord(RecordFile());
     ASSERT_EQ(record.size(), 2u);
@@ -221,9 +246,6 @@ TEST_F(LaunchServices, RecordingListsTheCallsAndKeepsTheViewerFromStarting)
     EXPECT_EQ(record[1].Get("role"), "viewer");
     EXPECT_EQ(record[1].Get("item"), page);
     EXPECT_EQ(record[1].Get("status"), "0");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    for (const auto& entry : fs::directory_iterator(m_Folder.Path()))
-        EXPECT_EQ(entry.path().filename().string().rfind("log.", 0), std::string::npos) << "the viewer ran";
 }
 
 TEST_F(LaunchServices, AnApplicationLaunchesWithItsArgumentsAndIsRecorded)

@@ -9,13 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "effectfacts.h"
 #include "helpertest.h"
 
 namespace {
 
 using namespace helpertest;
-
-const char* const kVstNames[] = {"ThinnerVst", "HushVst", "DimmerVst", "StripperVst", "CleanerVst", "GleamVst"};
 
 // The code files of our bundles that link the platform library, relative to
 // the folder that holds the bundles.
@@ -61,10 +60,10 @@ void ExpectBundlesLoad(const fs::path& bundles, const fs::path& vstFolder, const
     const CProbe probe = LoadInFreshProcess(code);
     EXPECT_EQ(probe.run.ExitStatus(), 0) << probe.run.output;
     EXPECT_EQ(probe.platform, std::vector<fs::path>{fs::canonical(library)}) << probe.run.output;
-    for (const char* name : kVstNames) {
-        const CProbe vst = LoadInFreshProcess({VstCode(vstFolder, name)});
+    for (const EffectFacts& facts : Effects()) {
+        const CProbe vst = LoadInFreshProcess({VstCode(vstFolder, facts.vstFile)});
         EXPECT_EQ(vst.run.ExitStatus(), 0) << vst.run.output;
-        EXPECT_TRUE(vst.platform.empty()) << name << " is self-contained";
+        EXPECT_TRUE(vst.platform.empty()) << facts.vstFile << " is self-contained";
     }
 }
 
@@ -91,8 +90,8 @@ void ExpectHelpersRun(const fs::path& bundles)
 
 TEST(ProductTree, HoldsEveryPieceAndEachBundleFindsTheSharedLibrary)
 {
-    for (const char* name : kVstNames)
-        EXPECT_TRUE(fs::is_regular_file(VstCode(kProductTree, name))) << name;
+    for (const EffectFacts& facts : Effects())
+        EXPECT_TRUE(fs::is_regular_file(VstCode(kProductTree, facts.vstFile))) << facts.vstFile;
     for (const char* bundle : kTopBundles)
         EXPECT_TRUE(fs::is_regular_file(kProductTree / bundle / "Contents/Frameworks/libQuellixPlatform.so")) << bundle;
     EXPECT_TRUE(fs::is_regular_file(kSuitePlugin / kDialogHelperPath));
@@ -131,15 +130,17 @@ CRun Install::s_Install;
 
 TEST_F(Install, PutsTheVstBundlesWhereHostsLookAndTheRestInOneFolder)
 {
-    std::vector<std::string> vst, ours;
+    std::vector<std::string> vst, ours, bundles;
     for (const fs::directory_entry& entry : fs::directory_iterator(Vst()))
         vst.push_back(entry.path().filename().string());
     for (const fs::directory_entry& entry : fs::directory_iterator(Ours()))
         ours.push_back(entry.path().filename().string());
+    for (const EffectFacts& facts : Effects())
+        bundles.push_back(std::string(facts.vstFile) + ".vst");
     std::sort(vst.begin(), vst.end());
     std::sort(ours.begin(), ours.end());
-    EXPECT_EQ(vst, (std::vector<std::string>{"CleanerVst.vst", "DimmerVst.vst", "GleamVst.vst", "HushVst.vst",
-                                             "StripperVst.vst", "ThinnerVst.vst"}));
+    std::sort(bundles.begin(), bundles.end());
+    EXPECT_EQ(vst, bundles);
     EXPECT_EQ(ours, (std::vector<std::string>{"Audio Quellix.app", "HelpLauncher.app", "Quellix.component",
                                               "SuitePlugin.bundle", "lib"}));
 }

@@ -10,12 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cleaner.h"
-#include "dynamicnoise.h"
-#include "fftnoise.h"
-#include "gate.h"
-#include "gleam.h"
-#include "humstripper.h"
+#include "effectfacts.h"
 #include "servicetest.h"
 
 namespace {
@@ -152,21 +147,12 @@ fs::path MappedPage(const fs::path& book, int number)
 // table whose rows give each preset's displays in control order.
 TEST(HelpBook, EachEffectsPageGivesEveryControlWithItsNumberAndRangeAndEveryPreset)
 {
-    // The numbers of the editor's effects, in its order.
-    std::vector<std::pair<int, std::unique_ptr<CFilterWrap>>> effects;
-    effects.emplace_back(2, std::make_unique<CGleam>());
-    effects.emplace_back(3, std::make_unique<CGate>());
-    effects.emplace_back(4, std::make_unique<CDynamicNoise>());
-    effects.emplace_back(5, std::make_unique<CCleaner>());
-    effects.emplace_back(6, std::make_unique<CHumStripper>());
-    effects.emplace_back(7, std::make_unique<CFFTNoise>());
-    for (const auto& [number, effect] : effects) {
-        char name[64] = {};
-        effect->GetEffectName(name);
-        const fs::path page = MappedPage(HELP_BOOK, number);
-        ASSERT_TRUE(fs::exists(page)) << name;
+    for (const EffectFacts& facts : Effects()) {
+        const std::unique_ptr<CFilterWrap> effect(facts.make());
+        const fs::path page = MappedPage(HELP_BOOK, facts.help);
+        ASSERT_TRUE(fs::exists(page)) << facts.name;
         const std::string html = cftest::ReadFile(page);
-        EXPECT_NE(PlainText(html).find(name), std::string::npos) << page << " names the effect";
+        EXPECT_NE(PlainText(html).find(facts.name), std::string::npos) << page << " names the effect";
         const std::vector<std::vector<std::string>> rows = TableRows(html);
         auto hasRow = [&](const std::vector<std::string>& starts) {
             for (const std::vector<std::string>& row : rows) {

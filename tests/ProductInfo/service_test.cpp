@@ -65,7 +65,11 @@ TEST_F(Service, ProductSupportSitsInTheProductApplicationAndExportsOnlyTheAccess
 
 TEST_F(Service, AnswersNoInterfaceAndCountsNothing)
 {
-    CProductInfo* service = LoadService(SERVICE_A_BUNDLE);
+    // An image of its own: the built bundles' images stay loaded, named by
+    // whichever test ran before.
+    CTempFolder scratch;
+    CProductInfo* service = LoadService(CopyServiceCode(SERVICE_A_BUNDLE, scratch.Path(), "Unnamed.bundle"));
+    ASSERT_NE(service, nullptr);
     void* out = &out;
     EXPECT_EQ(service->QueryInterface(IID_IUnknown, &out), static_cast<int32_t>(0x80004005u));
     EXPECT_EQ(out, &out) << "the out pointer is left untouched";

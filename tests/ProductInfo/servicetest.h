@@ -1,12 +1,13 @@
 // Helpers of the service tests: the service loaded from a bundle's code (code
 // linked into the test program is image 0 and finds no bundle), the build
-// stamp's form, scratch preference folders, the Launch Services record with a
+// stamp of this build, scratch preference folders, the Launch Services record with a
 // stand-in help viewer on $PATH, an event script for a run, and a count of the
 // dialog's 'iend' events.
 #pragma once
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,11 +28,15 @@ using cftest::CEnvironment;
 constexpr char kCommonDomainFile[] = "com.tarnwell.common.plist";
 constexpr char kProductName[] = "Tarnwell Audio Quellix for Mac";
 
-// A build stamp: yymmdd of a day of this century.
-inline bool IsBuildStamp(int32_t stamp)
+// The build stamp of every deliverable of this build: yymmdd of the day the
+// build recorded (QUELLIX_BUILD_DAY holds "yyyy-mm-dd"; a deliverable's stamp
+// is compiled again when it changes); 0 when the record cannot be read.
+inline int32_t BuildDayStamp()
 {
-    const int32_t month = stamp / 100 % 100, day = stamp % 100;
-    return stamp > 0 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+    int year = 0, month = 0, day = 0;
+    if (std::sscanf(cftest::ReadFile(QUELLIX_BUILD_DAY).c_str(), "%d-%d-%d", &year, &month, &day) != 3)
+        return 0;
+    return year % 100 * 10000 + month * 100 + day;
 }
 
 // The service of the bundle's code (the code stays loaded), or null.

@@ -4,29 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "allocationcounter.h"
 #include "effectdefinition.h"
-#include "fourcc.h"
-
-#include "cleaner.h"
-#include "dynamicnoise.h"
-#include "fftnoise.h"
-#include "gate.h"
-#include "gleam.h"
-#include "humstripper.h"
+#include "effectfacts.h"
 
 namespace {
 
 struct EffectDefinition {
-    std::string name;
-    std::function<CFilterWrap*()> make;
-    const char* effectName;
-    int32_t uniqueId;
+    const EffectFacts* facts;  // identity and sizes
     bool onlyStereo;
     std::vector<const char*> filters;  // effect names of the nodes, in order
     std::vector<MapRow> maps;
@@ -37,10 +26,7 @@ struct EffectDefinition {
 std::vector<EffectDefinition> Definitions()
 {
     std::vector<EffectDefinition> effects;
-    effects.push_back({"NoiseThinner",
-                       [] { return new CFFTNoise; },
-                       "Tarnwell Noise Thinner",
-                       FourCharCode("twnt"),
+    effects.push_back({FindEffect("NoiseThinner"),
                        false,
                        {"NoiseReduction"},
                        {
@@ -54,10 +40,7 @@ std::vector<EffectDefinition> Definitions()
                            {"Just a Touch", {0.082f}},
                            {"Overboard", {0.94f}},
                        }});
-    effects.push_back({"AutoHush",
-                       [] { return new CGate; },
-                       "Tarnwell Auto Hush",
-                       FourCharCode("twgt"),
+    effects.push_back({FindEffect("AutoHush"),
                        false,
                        {"Noise Gate"},
                        {
@@ -74,10 +57,7 @@ std::vector<EffectDefinition> Definitions()
                            {"Minimal", {0.665f, 0.39f}},
                            {"Extreme", {0.91f, 0.35f}},
                        }});
-    effects.push_back({"NoiseDimmer",
-                       [] { return new CDynamicNoise; },
-                       "Tarnwell Noise Dimmer",
-                       FourCharCode("twdn"),
+    effects.push_back({FindEffect("NoiseDimmer"),
                        false,
                        {"Compander"},
                        {
@@ -101,10 +81,7 @@ std::vector<EffectDefinition> Definitions()
                            {"Stronger", {0.76f, 0.42f}},
                            {"Noise Gate", {0.725f, 1.f}},
                        }});
-    effects.push_back({"HumStripper",
-                       [] { return new CHumStripper; },
-                       "Tarnwell Hum Stripper",
-                       FourCharCode("twhs"),
+    effects.push_back({FindEffect("HumStripper"),
                        false,
                        {"Tone Remover"},
                        {
@@ -122,10 +99,7 @@ std::vector<EffectDefinition> Definitions()
                            {"Remove 60 Hz", {0.6438f, 0.851f, 0.761f}},
                            {"Remove 50 Hz", {0.3536f, 0.873f, 0.769f}},
                        }});
-    effects.push_back({"Cleaner",
-                       [] { return new CCleaner; },
-                       "Tarnwell Cleaner",
-                       FourCharCode("twcL"),
+    effects.push_back({FindEffect("Cleaner"),
                        false,
                        {"NoiseReduction", "Compander", "Tone Remover"},
                        {
@@ -157,10 +131,7 @@ std::vector<EffectDefinition> Definitions()
                            {"Remove 50 Hz Hum", {0.f, 0.209f, 0.679f, 0.127f}},
                            {"Hum & Noise Begone!", {0.507f, 0.567f, 0.41f, 0.455f}},
                        }});
-    effects.push_back({"Gleam",
-                       [] { return new CGleam; },
-                       "Tarnwell Audio Gleam",
-                       FourCharCode("twgl"),
+    effects.push_back({FindEffect("Gleam"),
                        true,
                        {"NoiseReduction", "Compander", "BiQuad Filter", "Compander", "Reverb"},
                        {
@@ -219,12 +190,12 @@ using EffectPtr = std::unique_ptr<CFilterWrap, Deleter>;
 
 std::string EffectName(const testing::TestParamInfo<EffectDefinition>& info)
 {
-    return info.param.name;
+    return info.param.facts->key;
 }
 
 class EffectDefinitionTest : public testing::TestWithParam<EffectDefinition> {
 protected:
-    EffectPtr Make() const { return EffectPtr(GetParam().make()); }
+    EffectPtr Make() const { return EffectPtr(GetParam().facts->make()); }
 };
 
 }  // namespace
@@ -235,12 +206,14 @@ TEST_P(EffectDefinitionTest, IdentityChainAndSizes)
     EffectPtr effect = Make();
     char text[64];
     effect->GetEffectName(text);
-    EXPECT_STREQ(text, def.effectName);
-    EXPECT_EQ(effect->GetUniqueID(), def.uniqueId);
+    EXPECT_STREQ(text, def.facts->name);
+    EXPECT_EQ(effect->GetUniqueID(), def.facts->Id());
     EXPECT_EQ(effect->IsOnlyStereo(), def.onlyStereo);
     EXPECT_EQ(effect->GetParameterCount(), static_cast<int32_t>(def.controls.size()));
+    EXPECT_EQ(effect->GetParameterCount(), def.facts->parameters);
     EXPECT_EQ(effect->m_lParamCount, static_cast<int32_t>(def.maps.size()));
     EXPECT_EQ(effect->m_lPresetCount, static_cast<int32_t>(def.presets.size()));
+    EXPECT_EQ(effect->m_lPresetCount, def.facts->programs);
     ASSERT_EQ(effect->m_lFilterCount, static_cast<int32_t>(def.filters.size()));
     for (int32_t i = 0; i < effect->m_lFilterCount; ++i) {
         const CFilterNode* node = effect->GetFilterNode(i);

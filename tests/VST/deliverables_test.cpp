@@ -3,7 +3,6 @@
 // file loaded into this one process.
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,58 +12,17 @@
 #include <gtest/gtest.h>
 
 #include "auhost.h"
-#include "filterwrap.h"
-#include "fourcc.h"
+#include "effectfacts.h"
 #include "latency.h"
+#include "samesamples.h"
 #include "suitehost.h"
 #include "vsthost.h"
 #include "vsttest.h"
 #include "wavfile.h"
 
-#include "fftnoise.h"
-#include "gate.h"
-#include "dynamicnoise.h"
-#include "humstripper.h"
-#include "cleaner.h"
-#include "gleam.h"
-
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Deliverable {
-    const char* file;  // the file's stem
-    const char* effectName;
-    int32_t id;
-    int32_t params;
-    int32_t programs;
-    int32_t delay;  // samples; the spectral stage's
-    std::function<CFilterWrap*()> make;
-};
-
-void PrintTo(const Deliverable& deliverable, std::ostream* out)
-{
-    *out << deliverable.file;
-}
-
-template <typename Effect>
-std::function<CFilterWrap*()> Maker()
-{
-    return [] { return new Effect; };
-}
-
-const std::vector<Deliverable>& Deliverables()
-{
-    static const std::vector<Deliverable> table = {
-        {"GleamVst", "Tarnwell Audio Gleam", FourCharCode("twgl"), 4, 5, 1024, Maker<CGleam>()},
-        {"CleanerVst", "Tarnwell Cleaner", FourCharCode("twcL"), 4, 4, 1024, Maker<CCleaner>()},
-        {"ThinnerVst", "Tarnwell Noise Thinner", FourCharCode("twnt"), 1, 3, 1024, Maker<CFFTNoise>()},
-        {"DimmerVst", "Tarnwell Noise Dimmer", FourCharCode("twdn"), 2, 3, 0, Maker<CDynamicNoise>()},
-        {"StripperVst", "Tarnwell Hum Stripper", FourCharCode("twhs"), 3, 2, 0, Maker<CHumStripper>()},
-        {"HushVst", "Tarnwell Auto Hush", FourCharCode("twgt"), 2, 3, 0, Maker<CGate>()},
-    };
-    return table;
-}
 
 // The built files, by stem.
 std::string BuiltFile(const std::string& stem)
@@ -78,33 +36,33 @@ std::string BuiltFile(const std::string& stem)
 
 TEST(Deliverables, EveryEffectHasItsVstFile)
 {
-    for (const Deliverable& d : Deliverables())
-        EXPECT_FALSE(BuiltFile(d.file).empty()) << d.file;
+    for (const EffectFacts& facts : Effects())
+        EXPECT_FALSE(BuiltFile(facts.vstFile).empty()) << facts.vstFile;
 }
 
-class DeliverableTest : public ::testing::TestWithParam<Deliverable> {
+class DeliverableTest : public ::testing::TestWithParam<EffectFacts> {
 protected:
     void SetUp() override
     {
-        m_Path = BuiltFile(GetParam().file);
-        ASSERT_FALSE(m_Path.empty()) << GetParam().file << " is not built";
+        m_Path = BuiltFile(GetParam().vstFile);
+        ASSERT_FALSE(m_Path.empty()) << GetParam().vstFile << " is not built";
     }
     std::string m_Path;
 };
 
 TEST_P(DeliverableTest, AnswersItsIdentityProgramsAndTexts)
 {
-    const Deliverable& d = GetParam();
+    const EffectFacts& d = GetParam();
     CVstHost host;
     std::string error;
     ASSERT_TRUE(host.Load(m_Path, &error)) << error;
-    EXPECT_EQ(host.UniqueID(), d.id);
-    EXPECT_EQ(host.ParameterCount(), d.params);
+    EXPECT_EQ(host.UniqueID(), d.Id());
+    EXPECT_EQ(host.ParameterCount(), d.parameters);
     EXPECT_EQ(host.ProgramCount(), d.programs);
     EXPECT_EQ(host.Effect()->numInputs, 2);
     EXPECT_EQ(host.Effect()->numOutputs, 2);
-    EXPECT_EQ(host.EffectName(), d.effectName);
-    EXPECT_EQ(host.ProductString(), d.effectName);
+    EXPECT_EQ(host.EffectName(), d.name);
+    EXPECT_EQ(host.ProductString(), d.name);
     EXPECT_EQ(host.VendorString(), "Tarnwell, Inc.");
     EXPECT_EQ(host.VendorVersion(), 1000);
     EXPECT_EQ(host.PlugCategory(), 1);
@@ -122,7 +80,7 @@ TEST_P(DeliverableTest, AnswersItsIdentityProgramsAndTexts)
         host.SetProgram(p);
         effect->SetPreset(p);
         EXPECT_EQ(host.ProgramName(), name);
-        for (int32_t i = 0; i < d.params; ++i) {
+        for (int32_t i = 0; i < d.parameters; ++i) {
             char text[64] = {}, label[64] = {}, display[64] = {};
             effect->GetParameterName(i, text);
             effect->GetParameterLabel(i, label);
@@ -134,28 +92,28 @@ TEST_P(DeliverableTest, AnswersItsIdentityProgramsAndTexts)
         }
     }
     // The delay does not depend on the rate, block size, program or parameters.
-    for (int32_t i = 0; i < d.params; ++i)
+    for (int32_t i = 0; i < d.parameters; ++i)
         host.SetParameter(i, 1.f);
     host.Stop();
     host.Start(96000.f, 64);
     EXPECT_EQ(host.Effect()->initialDelay, d.delay);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DeliverableTest, ::testing::ValuesIn(Deliverables()),
-                         [](const ::testing::TestParamInfo<Deliverable>& info) { return std::string(info.param.file); });
+INSTANTIATE_TEST_SUITE_P(Files, DeliverableTest, ::testing::ValuesIn(Effects()),
+                         [](const ::testing::TestParamInfo<EffectFacts>& info) { return std::string(info.param.vstFile); });
 
 // The delay a host reads from the record against the delay of the audio: the
 // lag at which loud white noise through the file, program 0, correlates best
 // with what went in, in each channel, at block sizes that do and do not
 // divide the spectral stage's hop.
-class DeliverableDelayTest : public ::testing::TestWithParam<std::tuple<Deliverable, int32_t>> {};
+class DeliverableDelayTest : public ::testing::TestWithParam<std::tuple<EffectFacts, int32_t>> {};
 
 TEST_P(DeliverableDelayTest, MeasuredDelayIsTheReportedOne)
 {
-    const Deliverable& d = std::get<0>(GetParam());
+    const EffectFacts& d = std::get<0>(GetParam());
     const int32_t block = std::get<1>(GetParam());
-    const std::string path = BuiltFile(d.file);
-    ASSERT_FALSE(path.empty()) << d.file << " is not built";
+    const std::string path = BuiltFile(d.vstFile);
+    ASSERT_FALSE(path.empty()) << d.vstFile << " is not built";
     constexpr size_t kFrames = 16384;
     constexpr size_t kMaxLag = 2048;  // samples searched
     constexpr float kLevel = 0.3f;    // loud enough for every program 0 to pass it
@@ -173,9 +131,9 @@ TEST_P(DeliverableDelayTest, MeasuredDelayIsTheReportedOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DeliverableDelayTest,
-                         ::testing::Combine(::testing::ValuesIn(Deliverables()), ::testing::Values(64, 512, 1000)),
-                         [](const ::testing::TestParamInfo<std::tuple<Deliverable, int32_t>>& info) {
-                             return std::string(std::get<0>(info.param).file) + "_block" +
+                         ::testing::Combine(::testing::ValuesIn(Effects()), ::testing::Values(64, 512, 1000)),
+                         [](const ::testing::TestParamInfo<std::tuple<EffectFacts, int32_t>>& info) {
+                             return std::string(std::get<0>(info.param).vstFile) + "_block" +
                                     std::to_string(std::get<1>(info.param));
                          });
 
@@ -192,20 +150,21 @@ std::vector<float> TestSignal(size_t frames, TestRandom& random)
 
 // The effect driven directly with the calls the shell and the host make: the
 // program, then each parameter given.
-std::vector<float> RunDirect(CFilterWrap& effect, int32_t program, const std::vector<float>& signal, int32_t block,
-                             const std::vector<float>& parameters = {})
+std::vector<float> RunDirect(const EffectFacts& facts, int32_t program, const std::vector<float>& signal,
+                             int32_t block, const std::vector<float>& parameters = {})
 {
-    effect.SetPreset(0);  // shell construction: program 0, start values, resume
-    effect.SetBlockSize(1024);
-    effect.SetSampleRate(44100);
-    effect.Reset();
-    effect.SetSampleRate(44100);  // host: rate, block size, mains on, start process
-    effect.SetBlockSize(static_cast<uint32_t>(block));
-    effect.Reset();
-    effect.Reset();
-    effect.SetPreset(program);
+    std::unique_ptr<CFilterWrap> effect(facts.make());
+    effect->SetPreset(0);  // shell construction: program 0, start values, resume
+    effect->SetBlockSize(1024);
+    effect->SetSampleRate(44100);
+    effect->Reset();
+    effect->SetSampleRate(44100);  // host: rate, block size, mains on, start process
+    effect->SetBlockSize(static_cast<uint32_t>(block));
+    effect->Reset();
+    effect->Reset();
+    effect->SetPreset(program);
     for (size_t i = 0; i < parameters.size(); ++i)
-        effect.SetParameter(static_cast<int32_t>(i), parameters[i]);
+        effect->SetParameter(static_cast<int32_t>(i), parameters[i]);
 
     const size_t frames = signal.size() / 2;
     std::vector<float> out(signal.size());
@@ -217,7 +176,7 @@ std::vector<float> RunDirect(CFilterWrap& effect, int32_t program, const std::ve
             r[i] = signal[2 * (start + i) + 1];
         }
         float* io[2] = {l.data(), r.data()};
-        effect.ProcessBlock(io, io, static_cast<uint32_t>(n), false);
+        effect->ProcessBlock(io, io, static_cast<uint32_t>(n), false);
         for (size_t i = 0; i < n; ++i) {
             out[2 * (start + i)] = l[i];
             out[2 * (start + i) + 1] = r[i];
@@ -226,53 +185,55 @@ std::vector<float> RunDirect(CFilterWrap& effect, int32_t program, const std::ve
     return out;
 }
 
+// A new instance of the VST file as a host drives it: the program, then each
+// parameter given. Empty when the file does not load.
+std::vector<float> RunVst(const std::string& path, int32_t program, const std::vector<float>& signal, int32_t block,
+                          const std::vector<float>& parameters = {})
+{
+    CVstHost host;
+    std::string error;
+    if (!host.Load(path, &error)) {
+        ADD_FAILURE() << error;
+        return {};
+    }
+    host.Start(44100.f, block);
+    host.SetProgram(program);
+    for (size_t i = 0; i < parameters.size(); ++i)
+        host.SetParameter(static_cast<int32_t>(i), parameters[i]);
+    return RenderInterleaved(host, signal, 2, block);
+}
+
 TEST(Deliverables, AllFilesInOneProcessEachRunTheirOwnEffect)
 {
     // Every file loaded, with an instance each, before any runs.
     std::vector<std::unique_ptr<CVstHost>> hosts;
-    std::vector<const Deliverable*> loaded;
-    for (const Deliverable& d : Deliverables()) {
-        const std::string path = BuiltFile(d.file);
-        ASSERT_FALSE(path.empty()) << d.file << " is not built";
+    for (const EffectFacts& facts : Effects()) {
+        const std::string path = BuiltFile(facts.vstFile);
+        ASSERT_FALSE(path.empty()) << facts.vstFile << " is not built";
         hosts.emplace_back(new CVstHost);
         std::string error;
         ASSERT_TRUE(hosts.back()->Load(path, &error)) << error;
-        loaded.push_back(&d);
     }
 
     constexpr int32_t kBlock = 500;
     SeededRandom random(2026);
     const std::vector<float> signal = TestSignal(44100, random);
-    for (size_t k = 0; k < hosts.size(); ++k) {
-        for (int32_t p = 0; p < hosts[k]->ProgramCount(); ++p) {
-            SCOPED_TRACE(std::string(loaded[k]->file) + " program " + std::to_string(p));
-            // A new instance and a new effect, each from the same point of the
-            // process-wide random sequence that some filters draw from.
-            std::srand(1);
-            CVstHost host;
-            std::string error;
-            ASSERT_TRUE(host.Load(BuiltFile(loaded[k]->file), &error)) << error;
-            host.Start(44100.f, kBlock);
-            host.SetProgram(p);
-            const std::vector<float> viaVst = RenderInterleaved(host, signal, 2, kBlock);
-            std::srand(1);
-            std::unique_ptr<CFilterWrap> effect(loaded[k]->make());
-            const std::vector<float> direct = RunDirect(*effect, p, signal, kBlock);
-            size_t differing = 0;
-            for (size_t i = 0; i < signal.size(); ++i)
-                differing += viaVst[i] != direct[i];
-            EXPECT_EQ(differing, 0u);
+    for (const EffectFacts& facts : Effects())
+        for (int32_t p = 0; p < facts.programs; ++p) {
+            SCOPED_TRACE(std::string(facts.vstFile) + " program " + std::to_string(p));
+            EXPECT_TRUE(SameSamples(RenderSeeded([&] { return RunVst(BuiltFile(facts.vstFile), p, signal, kBlock); }),
+                                    RenderSeeded([&] { return RunDirect(facts, p, signal, kBlock); })));
         }
-    }
 }
 
 // One core, three formats: every effect in every program renders the same
 // samples through its AudioSuite type (SuitePlugin in its own image), its
-// Audio Unit component (Quellix.component in its own image), its VST file
-// and directly, stereo, in blocks of 512 frames or fewer. An
-// AudioSuite host sets a program's values through the host controls, which
-// give the effect each value as the control value's float (0.112 arrives as
-// 0.111999989), so the VST file and the effect get those same floats.
+// Audio Unit component (Quellix.component in its own image) with the host's
+// buffers in place and separate, its VST file and directly, stereo, in
+// blocks of 512 frames or fewer. An AudioSuite host sets a program's values
+// through the host controls, which give the effect each value as the control
+// value's float (0.112 arrives as 0.111999989), so the other formats and the
+// effect get those same floats.
 TEST(Deliverables, OneCoreThreeFormatsGiveTheSameSamples)
 {
     CSuiteHost suite;
@@ -282,67 +243,61 @@ TEST(Deliverables, OneCoreThreeFormatsGiveTheSameSamples)
     ASSERT_TRUE(units.Load(QUELLIX_UNIT_BUNDLE, &error)) << error;
     SeededRandom random(2027);
     const std::vector<float> signal = TestSignal(22050, random);
-    for (const Deliverable& d : Deliverables()) {
-        const std::string path = BuiltFile(d.file);
-        ASSERT_FALSE(path.empty()) << d.file;
-        const int32_t type = suite.FindType(d.id);
-        ASSERT_GE(type, 0) << d.effectName;
-        const CUnitComponent* component = units.Find(static_cast<OSType>(d.id));
-        ASSERT_NE(component, nullptr) << d.effectName;
-        const std::unique_ptr<CFilterWrap> presets(d.make());
-        for (int32_t p = 0; p < d.programs; ++p)
+    for (const EffectFacts& facts : Effects()) {
+        const std::string path = BuiltFile(facts.vstFile);
+        ASSERT_FALSE(path.empty()) << facts.vstFile;
+        const int32_t type = suite.FindType(facts.Id());
+        ASSERT_GE(type, 0) << facts.name;
+        const CUnitComponent* component = units.Find(static_cast<OSType>(facts.Id()));
+        ASSERT_NE(component, nullptr) << facts.name;
+        const std::unique_ptr<CFilterWrap> presets(facts.make());
+        for (int32_t p = 0; p < facts.programs; ++p)
             for (int32_t block : {512, 96}) {
-                SCOPED_TRACE(std::string(d.file) + " program " + std::to_string(p) + ", block " +
+                SCOPED_TRACE(std::string(facts.vstFile) + " program " + std::to_string(p) + ", block " +
                              std::to_string(block));
                 std::vector<int32_t> controls;
                 std::vector<float> parameters;
-                for (int32_t i = 0; i < d.params; ++i) {
+                for (int32_t i = 0; i < facts.parameters; ++i) {
                     controls.push_back(DigiValueToControlValue(presets->GetPresetParameterIndexed(p, i), 0.0, 1.0));
                     // The control value as a float, then (v + 2^31) / (2^32 − 1) in double.
                     const double v = static_cast<float>(controls.back());
                     parameters.push_back(static_cast<float>((v + 2147483648.0) / 4294967295.0));
                 }
 
-                std::srand(1);
-                CSuiteProcess process(suite);
-                ASSERT_TRUE(process.Open(type, 2, 44100, &error)) << error;
-                for (int32_t i = 0; i < d.params; ++i)
-                    process.SetControl(i + 2, controls[static_cast<size_t>(i)]);
-                const std::vector<float> viaSuite = RenderInterleaved(process, signal, 2, block);
-
+                const auto viaSuite = [&]() -> std::vector<float> {
+                    CSuiteProcess process(suite);
+                    if (!process.Open(type, 2, 44100, &error)) {
+                        ADD_FAILURE() << error;
+                        return {};
+                    }
+                    for (int32_t i = 0; i < facts.parameters; ++i)
+                        process.SetControl(i + 2, controls[static_cast<size_t>(i)]);
+                    return RenderInterleaved(process, signal, 2, block);
+                };
                 // A host that sets the program as the factory preset, then
-                // each parameter.
-                std::srand(1);
-                CUnitInstance unit;
-                ASSERT_TRUE(unit.Open(*component));
-                ASSERT_EQ(unit.Start(44100.0, 2, static_cast<UInt32>(block)), noErr);
-                ASSERT_EQ(unit.SetPreset(p), noErr);
-                for (int32_t i = 0; i < d.params; ++i)
-                    unit.SetParameter(static_cast<AudioUnitParameterID>(i), parameters[static_cast<size_t>(i)]);
-                const std::vector<float> viaUnit = RenderInterleaved(unit, signal, 2, block);
+                // each parameter; in place, or with input buffers of the
+                // unit's own and output buffers of the host's.
+                const auto viaUnit = [&](bool inPlace) -> std::vector<float> {
+                    CUnitInstance unit;
+                    if (!unit.Open(*component) || unit.SetInPlace(inPlace) != noErr ||
+                        unit.Start(44100.0, 2, static_cast<UInt32>(block)) != noErr || unit.SetPreset(p) != noErr) {
+                        ADD_FAILURE() << "the unit does not start";
+                        return {};
+                    }
+                    for (int32_t i = 0; i < facts.parameters; ++i)
+                        unit.SetParameter(static_cast<AudioUnitParameterID>(i), parameters[static_cast<size_t>(i)]);
+                    return RenderInterleaved(unit, signal, 2, block);
+                };
 
-                std::srand(1);
-                CVstHost host;
-                ASSERT_TRUE(host.Load(path, &error)) << error;
-                host.Start(44100.f, block);
-                host.SetProgram(p);
-                for (int32_t i = 0; i < d.params; ++i)
-                    host.SetParameter(i, parameters[static_cast<size_t>(i)]);
-                const std::vector<float> viaVst = RenderInterleaved(host, signal, 2, block);
-
-                std::srand(1);
-                std::unique_ptr<CFilterWrap> effect(d.make());
-                const std::vector<float> direct = RunDirect(*effect, p, signal, block, parameters);
-
-                size_t suiteDiffers = 0, unitDiffers = 0, vstDiffers = 0;
-                for (size_t i = 0; i < signal.size(); ++i) {
-                    suiteDiffers += viaSuite[i] != direct[i];
-                    unitDiffers += viaUnit[i] != direct[i];
-                    vstDiffers += viaVst[i] != direct[i];
-                }
-                EXPECT_EQ(suiteDiffers, 0u) << "AudioSuite against the effect";
-                EXPECT_EQ(unitDiffers, 0u) << "Audio Unit against the effect";
-                EXPECT_EQ(vstDiffers, 0u) << "VST against the effect";
+                const std::vector<float> direct =
+                    RenderSeeded([&] { return RunDirect(facts, p, signal, block, parameters); });
+                EXPECT_TRUE(SameSamples(RenderSeeded(viaSuite), direct)) << "AudioSuite against the effect";
+                EXPECT_TRUE(SameSamples(RenderSeeded([&] { return viaUnit(true); }), direct))
+                    << "Audio Unit in place against the effect";
+                EXPECT_TRUE(SameSamples(RenderSeeded([&] { return viaUnit(false); }), direct))
+                    << "Audio Unit with separate buffers against the effect";
+                EXPECT_TRUE(SameSamples(RenderSeeded([&] { return RunVst(path, p, signal, block, parameters); }), direct))
+                    << "VST against the effect";
             }
     }
 }

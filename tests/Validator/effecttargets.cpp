@@ -2,12 +2,7 @@
 // container operations the adapters use.
 #include <cstring>
 
-#include "cleaner.h"
-#include "dynamicnoise.h"
-#include "fftnoise.h"
-#include "gate.h"
-#include "gleam.h"
-#include "humstripper.h"
+#include "effectfacts.h"
 #include "plugintarget.h"
 
 namespace {
@@ -50,26 +45,14 @@ private:
     CFilterWrap* m_pEffect;
 };
 
-template <class Effect>
-TargetEntry Entry(const char* name, bool hasTail)
-{
-    return {name, [] { return std::unique_ptr<IPluginTarget>(new CEffectTarget(new Effect)); }, hasTail};
-}
-
 }  // namespace
 
 std::vector<TargetEntry> EffectTargets()
 {
-    return {
-        Entry<CFFTNoise>("NoiseThinner", false),
-        Entry<CGate>("AutoHush", false),
-        Entry<CDynamicNoise>("NoiseDimmer", false),
-        Entry<CHumStripper>("HumStripper", false),
-        // A tone-remover section rings on for long: "Remove Noise" leaves a
-        // +5.6 dB peak 0.02 octaves wide at 45 Hz, which decays with a 0.7 s
-        // time constant (about -79 dBFS 3 s after a loud passage, exact
-        // silence after some 40 s).
-        Entry<CCleaner>("Cleaner", true),
-        Entry<CGleam>("Gleam", true),  // reverb
-    };
+    std::vector<TargetEntry> targets;
+    for (const EffectFacts& facts : Effects())
+        targets.push_back({facts.key,
+                           [make = facts.make] { return std::unique_ptr<IPluginTarget>(new CEffectTarget(make())); },
+                           facts.hasTail});
+    return targets;
 }

@@ -72,7 +72,7 @@ protected:
 struct TargetEntry {
     std::string name;
     std::function<std::unique_ptr<IPluginTarget>()> make;
-    bool hasTail;  // keeps sounding long after the input falls silent
+    bool hasTail;  // keeps sounding long after the input falls silent (effectfacts.h)
     // Whether a control thread may reset it and change its rate while a
     // block renders; an Audio Unit host does both only between blocks.
     bool resetsWhileRendering = true;

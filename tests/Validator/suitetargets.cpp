@@ -13,14 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "cleaner.h"
-#include "dynamicnoise.h"
-#include "fftnoise.h"
-#include "fourcc.h"
-#include "gate.h"
-#include "gleam.h"
+#include "effectfacts.h"
 #include "hostsim.h"
-#include "humstripper.h"
 #include "plugintarget.h"
 #include "suitehost.h"
 
@@ -132,37 +126,28 @@ private:
 };
 
 // The parameter values of each of the effect's presets.
-template <class Effect>
-PresetTable PresetValues()
+PresetTable PresetValues(const EffectFacts& facts)
 {
-    Effect effect;
+    const std::unique_ptr<CFilterWrap> effect(facts.make());
     PresetTable presets;
-    for (int32_t p = 0; p < effect.m_lPresetCount; ++p) {
+    for (int32_t p = 0; p < effect->m_lPresetCount; ++p) {
         presets.emplace_back();
-        for (int32_t i = 0; i < effect.GetParameterCount(); ++i)
-            presets.back().push_back(effect.GetPresetParameterIndexed(p, i));
+        for (int32_t i = 0; i < effect->GetParameterCount(); ++i)
+            presets.back().push_back(effect->GetPresetParameterIndexed(p, i));
     }
     return presets;
-}
-
-template <class Effect>
-TargetEntry Entry(const char* name, const char (&id)[5], bool hasTail)
-{
-    const int32_t typeID = FourCharCode(id);
-    return {name, [typeID] { return std::unique_ptr<IPluginTarget>(new CSuiteTarget(typeID, PresetValues<Effect>())); },
-            hasTail};
 }
 
 }  // namespace
 
 std::vector<TargetEntry> SuiteTargets()
 {
-    return {
-        Entry<CGleam>("SuiteGleam", "twgl", true),
-        Entry<CGate>("SuiteAutoHush", "twgt", false),
-        Entry<CCleaner>("SuiteCleaner", "twcL", true),
-        Entry<CHumStripper>("SuiteHumStripper", "twhs", false),
-        Entry<CDynamicNoise>("SuiteNoiseDimmer", "twdn", false),
-        Entry<CFFTNoise>("SuiteNoiseThinner", "twnt", false),
-    };
+    std::vector<TargetEntry> targets;
+    for (const EffectFacts& facts : Effects())
+        targets.push_back({std::string("Suite") + facts.key,
+                           [&facts] {
+                               return std::unique_ptr<IPluginTarget>(new CSuiteTarget(facts.Id(), PresetValues(facts)));
+                           },
+                           facts.hasTail});
+    return targets;
 }

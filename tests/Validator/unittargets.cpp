@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "auhost.h"
+#include "effectfacts.h"
 #include "hostsim.h"
 #include "plugintarget.h"
 #include "unitbundle.h"
@@ -127,19 +128,14 @@ private:
     CUnitInstance m_Units[2];
 };
 
-TargetEntry Entry(const char* name, const char* subtype, bool hasTail)
-{
-    return {name, [subtype] { return std::unique_ptr<IPluginTarget>(new CUnitTarget(subtype)); }, hasTail,
-            /* resetsWhileRendering */ false};
-}
-
 }  // namespace
 
 std::vector<TargetEntry> UnitTargets()
 {
-    return {
-        Entry("UnitGleam", "twgl", true),         Entry("UnitAutoHush", "twgt", false),
-        Entry("UnitCleaner", "twcL", true),       Entry("UnitHumStripper", "twhs", false),
-        Entry("UnitNoiseDimmer", "twdn", false),  Entry("UnitNoiseThinner", "twnt", false),
-    };
+    std::vector<TargetEntry> targets;
+    for (const EffectFacts& facts : Effects())
+        targets.push_back({std::string("Unit") + facts.key,
+                           [subtype = facts.id] { return std::unique_ptr<IPluginTarget>(new CUnitTarget(subtype)); },
+                           facts.hasTail, /* resetsWhileRendering */ false});
+    return targets;
 }

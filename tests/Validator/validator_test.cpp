@@ -131,35 +131,29 @@ TEST_P(Validator, RecoversAfterNonFiniteInput)
     }
 }
 
-// Reset returns an effect to where set-up left it: the same input gives the
-// same output again, sample for sample.
+// Reset returns an effect to where set-up left it: after a reset, the same
+// input gives the same output as a fresh instance just set up, sample for
+// sample.
 TEST_P(Validator, ResetRepeatsTheOutput)
 {
     auto effect = Make();
     const int32_t presets = effect->Presets();
     for (int32_t preset = 0; preset < presets; ++preset) {
+        auto played = Make();
         auto fresh = Make();
-        HostSim host(fresh.get(), ValidatorSeed());
-        host.SetUp(preset, kSteadyRate, kAnnouncedBlock);
+        HostSim playedHost(played.get(), ValidatorSeed());
+        HostSim freshHost(fresh.get(), ValidatorSeed());
+        playedHost.SetUp(preset, kSteadyRate, kAnnouncedBlock);
+        freshHost.SetUp(preset, kSteadyRate, kAnnouncedBlock);
         RunInfo run = Info(preset, kSteadyRate);
+        ASSERT_TRUE(Play(playedHost, run, Signal::Noise, 0.6)) << playedHost.Error();
+        played->Reset();
+
         run.signal = Signal::Noise;
         run.block = kAnnouncedBlock;
-        std::vector<float> first;
-        for (int pass = 0; pass < 2; ++pass) {
-            host.Restart(ValidatorSeed() + 1);
-            for (int b = 0; b < 60; ++b) {
-                ASSERT_TRUE(host.Block(run)) << host.Error();
-                for (uint32_t s = 0; s < run.block; ++s) {
-                    const float y = host.Output(0)[s];
-                    const size_t at = static_cast<size_t>(b) * run.block + s;
-                    if (pass == 0)
-                        first.push_back(y);
-                    else
-                        ASSERT_EQ(y, first[at]) << "sample " << at << " after Reset; " << run.Describe();
-                }
-            }
-            fresh->Reset();
-        }
+        playedHost.Restart(ValidatorSeed() + 1);
+        freshHost.Restart(ValidatorSeed() + 1);
+        ASSERT_TRUE(SameOutput(playedHost, freshHost, run, 60)) << "after Reset, against a fresh instance";
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "effectfacts.h"
 #include "plugintarget.h"
 #include "textformat.h"
 #include "vsthost.h"
@@ -80,18 +81,25 @@ std::string FileName(const std::string& path)
 
 }  // namespace
 
-// Every VST file of this build, named in QUELLIX_VST_FILES (separated by ':').
+// The VST file of every effect, found among the files of this build named in
+// QUELLIX_VST_FILES (separated by ':'); a target whose file was not built
+// cannot be made.
 std::vector<TargetEntry> VstTargets()
 {
     std::vector<TargetEntry> targets;
-    std::istringstream files(QUELLIX_VST_FILES);
-    std::string path;
-    while (std::getline(files, path, ':')) {
-        if (path.empty())
-            continue;
-        const std::string name = FileName(path);
-        const bool hasTail = name == "CleanerVst" || name == "GleamVst";
-        targets.push_back({name, [path] { return std::unique_ptr<IPluginTarget>(new CVstTarget(path)); }, hasTail});
+    for (const EffectFacts& facts : Effects()) {
+        std::string found;
+        std::istringstream files(QUELLIX_VST_FILES);
+        for (std::string path; std::getline(files, path, ':');)
+            if (!path.empty() && FileName(path) == facts.vstFile)
+                found = path;
+        targets.push_back({facts.vstFile,
+                           [found, name = std::string(facts.vstFile)] {
+                               if (found.empty())
+                                   throw std::runtime_error(name + " is not built");
+                               return std::unique_ptr<IPluginTarget>(new CVstTarget(found));
+                           },
+                           facts.hasTail});
     }
     return targets;
 }

@@ -9,19 +9,18 @@
 #include <cairo.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "controlconversion.h"
 #include "editorhost.h"
 #include "editortest.h"
 #include "servicetest.h"
+#include "waitfor.h"
 
 namespace {
 
@@ -30,8 +29,6 @@ using namespace editortest;
 using cftest::CEnvironment;
 using servicetest::CLaunchRecord;
 using servicetest::CPreferenceFolders;
-
-constexpr auto kPatience = std::chrono::seconds(20);
 
 std::vector<int> Sides(const Rect& rect)
 {
@@ -305,9 +302,7 @@ protected:
     std::vector<std::vector<std::string>> HelperRuns(size_t count) const
     {
         std::vector<std::vector<std::string>> runs;
-        for (auto start = std::chrono::steady_clock::now();
-             runs.size() < count && std::chrono::steady_clock::now() - start < kPatience;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        WaitFor([&] {
             runs.clear();
             std::ifstream file(Log());
             for (std::string line; std::getline(file, line);) {
@@ -318,7 +313,8 @@ protected:
                 }
                 runs.push_back(fields);
             }
-        }
+            return runs.size() >= count;
+        });
         return runs;
     }
     std::vector<CLaunchRecordEntry> Launches() const
@@ -422,13 +418,8 @@ TEST_F(HelperLaunch, EachInformationPressStartsAHelperAndNoneIsLeft)
                   (std::vector<std::string>{"--info", "--showknoboption"}));
     }
     cftest::WriteFile(hold, "");
-    for (const CLaunchRecordEntry& launch : launches) {
-        const std::string pid = launch.Get("pid");
-        const auto start = std::chrono::steady_clock::now();
-        while (ProcessState(pid) != "Z" && ProcessState(pid) != "gone" &&
-               std::chrono::steady_clock::now() - start < kPatience)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    for (const CLaunchRecordEntry& launch : launches)
+        WaitFor([&] { return ProcessState(launch.Get("pid")) == "Z" || ProcessState(launch.Get("pid")) == "gone"; });
     for (const CLaunchRecordEntry& launch : launches)
         EXPECT_EQ(ProcessState(launch.Get("pid")), "Z") << launch.Get("pid");
     host.Idle();

@@ -2,14 +2,17 @@
 // place of the helper in their copies of SuitePlugin's bundle: it appends one
 // line to the file that $QUELLIX_DIALOG_HELPER_LOG names, its process id and
 // its arguments separated by tabs, with a single write, and exits; when
-// $QUELLIX_DIALOG_HELPER_HOLD names a file, only once that file exists (at
-// most 20 s later), so a test knows when it ends. That the variables arrive
-// also shows that the host's environment was passed on.
+// $QUELLIX_DIALOG_HELPER_HOLD names a file, only once that file exists (or
+// the tests' patience has passed, waitfor.h), so a test knows when it ends.
+// That the variables arrive also shows that the host's environment was passed
+// on.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
+
+#include "waitfor.h"
 
 int main(int argc, char** argv)
 {
@@ -26,7 +29,6 @@ int main(int argc, char** argv)
     const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     close(fd);
     if (const char* hold = std::getenv("QUELLIX_DIALOG_HELPER_HOLD"))
-        for (int wait = 0; wait < 4000 && access(hold, F_OK) != 0; ++wait)
-            usleep(5000);
+        WaitFor([hold] { return access(hold, F_OK) == 0; });
     return written ? 0 : 1;
 }
