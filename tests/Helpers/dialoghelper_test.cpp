@@ -132,7 +132,7 @@ std::string DumpedText(const std::string& dump, const std::string& signature)
 TEST_F(DialogHelperTest, TheDialogShowsSuitePluginsOwnVersionAndOffersTheKnobOptionWhenAsked)
 {
     const int32_t stamp = servicetest::LoadService(s_Bundle)->GetProductVersion()->lBuild;
-    EXPECT_EQ(stamp, servicetest::BuildDayStamp()) << "SuitePlugin stamps its build when it loads";
+    EXPECT_TRUE(servicetest::IsThisBuildsStamp(stamp)) << "SuitePlugin stamps its build when it loads";
     const struct {
         std::vector<std::string> arguments;
         bool knob;  // the nib "Info", which has the check box

@@ -28,7 +28,7 @@ TEST(Deliverables, TheAudioUnitBundleConfiguresItsServiceAtLoad)
     CProductInfo* service = LoadService(QUELLIX_UNIT_BUNDLE);
     ASSERT_NE(service, nullptr);
     EXPECT_STREQ(service->GetProductName(), kProductName);
-    EXPECT_EQ(service->GetProductVersion()->lBuild, BuildDayStamp());
+    EXPECT_TRUE(IsThisBuildsStamp(service->GetProductVersion()->lBuild));
     const fs::path book = fs::canonical(QUELLIX_UNIT_BUNDLE) / "Contents" / "Resources" / "Quellix" / "AudioUnits";
     EXPECT_EQ(InformationPage(service), (book / "information.html").string());
     EXPECT_TRUE(fs::exists(book / "index.html"));
@@ -50,7 +50,7 @@ TEST(Deliverables, SuitePluginStampsAtLoadAndConfiguresItsServiceWhenOpened)
     CPreferenceFolders preferences;
     CProductInfo* service = LoadService(SUITE_PLUGIN_BUNDLE);
     ASSERT_NE(service, nullptr);
-    EXPECT_EQ(service->GetProductVersion()->lBuild, BuildDayStamp());
+    EXPECT_TRUE(IsThisBuildsStamp(service->GetProductVersion()->lBuild));
     EXPECT_STREQ(service->GetProductName(), "") << "loading the code does not configure the service";
 
     CFBundleRef bundle = carbontest::CreateBundle(SUITE_PLUGIN_BUNDLE);

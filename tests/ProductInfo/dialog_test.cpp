@@ -50,7 +50,7 @@ TEST_F(Dialog, ShowsTheProductsTextsVersionAndLogo)
     EXPECT_EQ(parent, nullptr);
 
     const TWProductVersion* version = m_Service->GetProductVersion();
-    EXPECT_EQ(version->lBuild, BuildDayStamp()) << "the image's stamp";
+    EXPECT_TRUE(IsThisBuildsStamp(version->lBuild)) << "the image's stamp";
     EXPECT_EQ(StaticText(DialogControl("VERS", 0)), "Version 1.3 Build " + std::to_string(version->lBuild));
     EXPECT_EQ(StaticText(DialogControl("NAME", 0)), kProductName);
     EXPECT_EQ(StaticText(DialogControl("CPRT", 0)), version->pszCopyright);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,15 +29,26 @@ using cftest::CEnvironment;
 constexpr char kCommonDomainFile[] = "com.tarnwell.common.plist";
 constexpr char kProductName[] = "Tarnwell Audio Quellix for Mac";
 
-// The build stamp of every deliverable of this build: yymmdd of the day the
+// Whether a deliverable's build stamp (yymmdd) is this build's: the day the
 // build recorded (QUELLIX_BUILD_DAY holds "yyyy-mm-dd"; a deliverable's stamp
-// is compiled again when it changes); 0 when the record cannot be read.
-inline int32_t BuildDayStamp()
+// is compiled again when it changes), or the day after it, which a build that
+// runs past midnight stamps on what it compiles after the record was made.
+inline testing::AssertionResult IsThisBuildsStamp(int32_t stamp)
 {
-    int year = 0, month = 0, day = 0;
-    if (std::sscanf(cftest::ReadFile(QUELLIX_BUILD_DAY).c_str(), "%d-%d-%d", &year, &month, &day) != 3)
-        return 0;
-    return year % 100 * 10000 + month * 100 + day;
+    std::tm day{};
+    if (std::sscanf(cftest::ReadFile(QUELLIX_BUILD_DAY).c_str(), "%d-%d-%d", &day.tm_year, &day.tm_mon, &day.tm_mday) != 3)
+        return testing::AssertionFailure() << "no build day in " << QUELLIX_BUILD_DAY;
+    day.tm_year -= 1900;
+    day.tm_mon -= 1;
+    const auto yymmdd = [](const std::tm& d) { return d.tm_year % 100 * 10000 + (d.tm_mon + 1) * 100 + d.tm_mday; };
+    const int32_t recorded = yymmdd(day);
+    const time_t noon = timegm(&day) + 12 * 3600;
+    std::tm next{};
+    const time_t nextNoon = noon + 24 * 3600;
+    gmtime_r(&nextNoon, &next);
+    if (stamp == recorded || stamp == yymmdd(next))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "stamp " << stamp << ", build day " << recorded;
 }
 
 // The service of the bundle's code (the code stays loaded), or null.
