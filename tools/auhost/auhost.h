@@ -160,6 +160,21 @@ std::string CodeText(OSType code);
 OSType TextCode(const std::string& text);
 
 // Runs interleaved audio (1 or 2 channels) through an initialised instance
-// in blocks of blockSize frames.
+// block by block, in buffers made once.
+class CUnitBlockRenderer {
+public:
+    CUnitBlockRenderer(CUnitInstance& unit, int32_t channels, int32_t blockSize);
+    // At most blockSize interleaved frames; the render call's status.
+    OSStatus Render(const float* input, float* output, int32_t frames);
+
+private:
+    CUnitInstance& m_Unit;
+    int32_t m_lChannels;
+    std::vector<float> m_In[2], m_Out[2];
+    const float* m_pInputs[2];
+    float* m_pOutputs[2];
+};
+
+// A whole signal through a CUnitBlockRenderer in blocks of blockSize frames.
 std::vector<float> RenderInterleaved(CUnitInstance& unit, const std::vector<float>& input, int32_t channels,
                                      int32_t blockSize);
