@@ -359,40 +359,21 @@ OSStatus CUnitInstance::Render(const float* const* in, float* const* out, UInt32
 }
 
 CUnitBlockRenderer::CUnitBlockRenderer(CUnitInstance& unit, int32_t channels, int32_t blockSize)
-    : m_Unit(unit), m_lChannels(channels)
+    : m_Unit(unit), m_dwChannels(static_cast<UInt32>(channels)), m_Blocks(channels, blockSize)
 {
-    for (int32_t c = 0; c < 2; ++c) {
-        m_In[c].resize(static_cast<size_t>(blockSize));
-        m_Out[c].resize(static_cast<size_t>(blockSize));
-        m_pInputs[c] = m_In[c].data();
-        m_pOutputs[c] = m_Out[c].data();
-    }
 }
 
 OSStatus CUnitBlockRenderer::Render(const float* input, float* output, int32_t frames)
 {
-    const size_t n = static_cast<size_t>(frames), channels = static_cast<size_t>(m_lChannels);
-    for (size_t i = 0; i < n; ++i)
-        for (size_t c = 0; c < channels; ++c)
-            m_In[c][i] = input[i * channels + c];
-    const OSStatus status =
-        m_Unit.Render(m_pInputs, m_pOutputs, static_cast<UInt32>(m_lChannels), static_cast<UInt32>(frames));
-    for (size_t i = 0; i < n; ++i)
-        for (size_t c = 0; c < channels; ++c)
-            output[i * channels + c] = m_Out[c][i];
+    m_Blocks.Split(input, frames);
+    const OSStatus status = m_Unit.Render(m_Blocks.Inputs(), m_Blocks.Outputs(), m_dwChannels, static_cast<UInt32>(frames));
+    m_Blocks.Join(output, frames);
     return status;
 }
 
 std::vector<float> RenderInterleaved(CUnitInstance& unit, const std::vector<float>& input, int32_t channels,
                                      int32_t blockSize)
 {
-    const size_t frames = input.size() / static_cast<size_t>(channels);
-    const size_t block = static_cast<size_t>(blockSize);
-    std::vector<float> output(input.size());
     CUnitBlockRenderer renderer(unit, channels, blockSize);
-    for (size_t start = 0; start < frames; start += block) {
-        const size_t at = start * static_cast<size_t>(channels);
-        renderer.Render(&input[at], &output[at], static_cast<int32_t>(std::min(block, frames - start)));
-    }
-    return output;
+    return RenderWhole(renderer, input, channels, blockSize);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "AudioUnitProperties.h"
+#include "channelblocks.h"
 
 struct CUnitComponent {
     ComponentDescription description;
@@ -169,10 +170,8 @@ public:
 
 private:
     CUnitInstance& m_Unit;
-    int32_t m_lChannels;
-    std::vector<float> m_In[2], m_Out[2];
-    const float* m_pInputs[2];
-    float* m_pOutputs[2];
+    UInt32 m_dwChannels;
+    CChannelBlocks m_Blocks;
 };
 
 // A whole signal through a CUnitBlockRenderer in blocks of blockSize frames.

@@ -334,39 +334,21 @@ int32_t CSuiteProcess::Render(float* const* in, float* const* out, int32_t chann
 }
 
 CSuiteBlockRenderer::CSuiteBlockRenderer(const CSuiteProcess& process, int32_t channels, int32_t blockSize)
-    : m_Process(process), m_lChannels(channels), m_pInputs{nullptr, nullptr}, m_pOutputs{nullptr, nullptr}
+    : m_Process(process), m_lChannels(channels), m_Blocks(channels, blockSize)
 {
-    for (int32_t ch = 0; ch < channels; ++ch) {
-        m_In[ch].resize(static_cast<size_t>(blockSize));
-        m_Out[ch].resize(static_cast<size_t>(blockSize));
-        m_pInputs[ch] = m_In[ch].data();
-        m_pOutputs[ch] = m_Out[ch].data();
-    }
 }
 
 int32_t CSuiteBlockRenderer::Render(const float* input, float* output, int32_t frames)
 {
-    const size_t n = static_cast<size_t>(frames), channels = static_cast<size_t>(m_lChannels);
-    for (size_t i = 0; i < n; ++i)
-        for (size_t ch = 0; ch < channels; ++ch)
-            m_In[ch][i] = input[i * channels + ch];
-    const int32_t rendered = m_Process.Render(m_pInputs, m_pOutputs, m_lChannels, frames);
-    for (size_t i = 0; i < n; ++i)
-        for (size_t ch = 0; ch < channels; ++ch)
-            output[i * channels + ch] = m_Out[ch][i];
+    m_Blocks.Split(input, frames);
+    const int32_t rendered = m_Process.Render(m_Blocks.Inputs(), m_Blocks.Outputs(), m_lChannels, frames);
+    m_Blocks.Join(output, frames);
     return rendered;
 }
 
 std::vector<float> RenderInterleaved(const CSuiteProcess& process, const std::vector<float>& input, int32_t channels,
                                      int32_t blockSize)
 {
-    const size_t frames = input.size() / static_cast<size_t>(channels);
-    const size_t block = static_cast<size_t>(blockSize);
-    std::vector<float> output(input.size(), 0.f);
     CSuiteBlockRenderer renderer(process, channels, blockSize);
-    for (size_t start = 0; start < frames; start += block) {
-        const size_t at = start * static_cast<size_t>(channels);
-        renderer.Render(&input[at], &output[at], static_cast<int32_t>(std::min(block, frames - start)));
-    }
-    return output;
+    return RenderWhole(renderer, input, channels, blockSize);
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "channelblocks.h"
 #include "digiplugin.h"
 
 class CSuiteHost {
@@ -140,9 +141,7 @@ public:
 private:
     const CSuiteProcess& m_Process;
     int32_t m_lChannels;
-    std::vector<float> m_In[2], m_Out[2];
-    float* m_pInputs[2];
-    float* m_pOutputs[2];
+    CChannelBlocks m_Blocks;
 };
 
 // A whole signal through a CSuiteBlockRenderer in blocks of blockSize frames.

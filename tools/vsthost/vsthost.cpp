@@ -202,41 +202,20 @@ void CVstHost::Process(float** inputs, float** outputs, int32_t frames)
 }
 
 CVstBlockRenderer::CVstBlockRenderer(CVstHost& host, int32_t channels, int32_t blockSize)
-    : m_Host(host),
-      m_Channels(static_cast<size_t>(channels)),
-      m_In(static_cast<size_t>(std::max(host.Effect()->numInputs, 2)), std::vector<float>(static_cast<size_t>(blockSize))),
-      m_Out(static_cast<size_t>(std::max(host.Effect()->numOutputs, 2)), std::vector<float>(static_cast<size_t>(blockSize)))
+    : m_Host(host), m_Blocks(channels, blockSize, host.Effect()->numInputs, host.Effect()->numOutputs)
 {
-    for (std::vector<float>& buffer : m_In)
-        m_InPointers.push_back(buffer.data());
-    for (std::vector<float>& buffer : m_Out)
-        m_OutPointers.push_back(buffer.data());
 }
 
 void CVstBlockRenderer::Render(const float* input, float* output, int32_t frames)
 {
-    const size_t n = static_cast<size_t>(frames);
-    for (size_t i = 0; i < n; ++i) {
-        const float* frame = &input[i * m_Channels];
-        m_In[0][i] = frame[0];
-        m_In[1][i] = m_Channels > 1 ? frame[1] : frame[0];
-    }
-    m_Host.ProcessReplacing(m_InPointers.data(), m_OutPointers.data(), frames);
-    for (size_t i = 0; i < n; ++i)
-        for (size_t c = 0; c < m_Channels; ++c)
-            output[i * m_Channels + c] = m_Out[c][i];
+    m_Blocks.Split(input, frames);
+    m_Host.ProcessReplacing(m_Blocks.Inputs(), m_Blocks.Outputs(), frames);
+    m_Blocks.Join(output, frames);
 }
 
 std::vector<float> RenderInterleaved(CVstHost& host, const std::vector<float>& input, int32_t channels,
                                      int32_t blockSize)
 {
-    const size_t frames = input.size() / static_cast<size_t>(channels);
-    const size_t block = static_cast<size_t>(blockSize);
-    std::vector<float> output(input.size(), 0.f);
     CVstBlockRenderer renderer(host, channels, blockSize);
-    for (size_t start = 0; start < frames; start += block) {
-        const size_t at = start * static_cast<size_t>(channels);
-        renderer.Render(&input[at], &output[at], static_cast<int32_t>(std::min(block, frames - start)));
-    }
-    return output;
+    return RenderWhole(renderer, input, channels, blockSize);
 }

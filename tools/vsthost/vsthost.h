@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "aeffect.h"
+#include "channelblocks.h"
 
 class CVstHost {
 public:
@@ -96,9 +97,7 @@ public:
 
 private:
     CVstHost& m_Host;
-    size_t m_Channels;
-    std::vector<std::vector<float>> m_In, m_Out;
-    std::vector<float*> m_InPointers, m_OutPointers;
+    CChannelBlocks m_Blocks;
 };
 
 // A whole signal through a CVstBlockRenderer in blocks of blockSize frames.
