@@ -180,22 +180,25 @@ void ForgetTemporary()
     g_TemporaryPath[0] = '\0';
 }
 
-// The plug-in with the program and parameters of the command line; false
-// with a message when one is out of its range.
-bool CheckSettings(CPluginInstance& plugin, const COptions& options, std::string* error)
+// The plug-in of the command line, whose program and parameters are in its
+// ranges; null with a message otherwise.
+std::unique_ptr<CPluginInstance> OpenChecked(const COptions& options, std::string* error)
 {
-    if (options.program >= plugin.ProgramCount()) {
+    std::unique_ptr<CPluginInstance> plugin = OpenPlugin(options.files[0], error);
+    if (plugin == nullptr)
+        return nullptr;
+    if (options.program >= plugin->ProgramCount()) {
         *error = "program " + std::to_string(options.program) + " out of range (the plug-in has " +
-                 std::to_string(plugin.ProgramCount()) + ")";
-        return false;
+                 std::to_string(plugin->ProgramCount()) + ")";
+        return nullptr;
     }
     for (const auto& param : options.params)
-        if (param.first >= plugin.ParameterCount()) {
+        if (param.first >= plugin->ParameterCount()) {
             *error = "parameter " + std::to_string(param.first) + " out of range (the plug-in has " +
-                     std::to_string(plugin.ParameterCount()) + ")";
-            return false;
+                     std::to_string(plugin->ParameterCount()) + ")";
+            return nullptr;
         }
-    return true;
+    return plugin;
 }
 
 void ApplySettings(CPluginInstance& plugin, const COptions& options)
@@ -209,10 +212,8 @@ void ApplySettings(CPluginInstance& plugin, const COptions& options)
 int List(const COptions& options)
 {
     std::string error;
-    std::unique_ptr<CPluginInstance> plugin = OpenPlugin(options.files[0], &error);
+    std::unique_ptr<CPluginInstance> plugin = OpenChecked(options, &error);
     if (plugin == nullptr)
-        return Fail(error);
-    if (!CheckSettings(*plugin, options, &error))
         return Fail(error);
     ApplySettings(*plugin, options);
 
@@ -299,10 +300,8 @@ int Render(const COptions& options)
         return Fail("the output " + out + " is the input file " + in + "; name another output file");
 
     std::string error;
-    std::unique_ptr<CPluginInstance> plugin = OpenPlugin(options.files[0], &error);
+    std::unique_ptr<CPluginInstance> plugin = OpenChecked(options, &error);
     if (plugin == nullptr)
-        return Fail(error);
-    if (!CheckSettings(*plugin, options, &error))
         return Fail(error);
 
     CAudioReader reader;
