@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -37,16 +38,18 @@ constexpr float kTolerance = 1e-6f;  // float rounding of a gain of 0.5
 struct CRun {
     int status;  // the exit status; −1 when a signal ended it
     std::string out, err;
-    long maxResidentKb;  // the child's peak resident size (wait4)
+    long peakResidentKb;  // measured runs only
 };
 
 // How a run starts: standard input from a file through a pipe, as from
 // another program, or held open for the test to write; a limit on the size
-// of the files it writes.
+// of the files it writes; the peak resident size measured by
+// VstResidentProbe.
 struct CRunSetup {
     std::string pipedInput;
     bool holdInput = false;
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    bool measureResident = false;
 };
 
 CRunSetup PipedFrom(const std::string& path)
@@ -75,6 +78,8 @@ public:
     void Start(const std::vector<std::string>& arguments, const CRunSetup& setup = {})
     {
         std::vector<std::string> words = {QUELLIX_RENDER};
+        if (setup.measureResident)
+            words.insert(words.begin(), VST_RESIDENT_PROBE);
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (std::string& word : words)
@@ -130,7 +135,7 @@ public:
     CRun Finish()
     {
         CloseInput();
-        CRun run{-1, "", "", 0};
+        CRun run{-1, "", "", -1};
         // Both outputs until both end.
         pollfd fds[2] = {{m_iOut, POLLIN, 0}, {m_iErr, POLLIN, 0}};
         std::string* texts[2] = {&run.out, &run.err};
@@ -152,14 +157,15 @@ public:
             }
         }
         int status = 0;
-        rusage usage = {};
-        wait4(m_Pid, &status, 0, &usage);
+        waitpid(m_Pid, &status, 0);
         m_Pid = 0;
         if (m_Feeder > 0)
             waitpid(m_Feeder, nullptr, 0);
         m_Feeder = 0;
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.maxResidentKb = usage.ru_maxrss;
+        const size_t peak = run.err.rfind("peak resident: ");
+        if (peak != std::string::npos)
+            run.peakResidentKb = std::atol(run.err.c_str() + peak + std::strlen("peak resident: "));
         return run;
     }
 
@@ -588,7 +594,8 @@ TEST(Renderer, OutputLinesUpWithTheInputInEveryFormat)
 
 // Memory does not grow with the file: rendering 10 s and 3 min of stereo
 // 48 kHz audio (a whole-file render of the long one held 138 MB of samples)
-// peaks below the same bound.
+// peaks below the same bound, about twice what it takes (8 MB, 32 MB under
+// AddressSanitizer).
 TEST(Renderer, PeakMemoryStaysBelowABoundWhateverTheFileLength)
 {
     constexpr long kMaxResidentKb = 64 * 1024;
@@ -599,12 +606,15 @@ TEST(Renderer, PeakMemoryStaysBelowABoundWhateverTheFileLength)
         const fs::path in = folder.Path() / "long.wav";
         WritePcm16(in, SF_FORMAT_WAV, 48000, seconds * 48000, random);
         const std::string out = (folder.Path() / "out.wav").string();
-        const CRun run = Render({vsttest::BuiltFile("ThinnerVst"), in.string(), out});
+        CRunSetup measured;
+        measured.measureResident = true;
+        const CRun run = Render({vsttest::BuiltFile("ThinnerVst"), in.string(), out}, measured);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.err.find("wrote " + out + ": " + std::to_string(seconds * 48000) + " frames"), std::string::npos)
             << run.err;
-        EXPECT_LT(run.maxResidentKb, kMaxResidentKb);
-        RecordProperty("peakResidentKbAt" + std::to_string(seconds) + "s", std::to_string(run.maxResidentKb));
+        EXPECT_GT(run.peakResidentKb, 0) << run.err;
+        EXPECT_LT(run.peakResidentKb, kMaxResidentKb);
+        RecordProperty("peakResidentKbAt" + std::to_string(seconds) + "s", std::to_string(run.peakResidentKb));
         fs::remove(in);
         fs::remove(out);
     }
