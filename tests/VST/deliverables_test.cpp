@@ -324,8 +324,8 @@ TEST(ThinnerRender, StrengthZeroDelaysTheRawOutputBy1024SamplesAtEveryBlockSize)
          {vst, std::string(SUITE_PLUGIN_BUNDLE) + ":twnt", std::string(QUELLIX_UNIT_BUNDLE) + ":twnt"}) {
         for (int block : {64, 500, 1024}) {
             SCOPED_TRACE(plugin + ", block size " + std::to_string(block));
-            const std::string command = std::string(QUELLIX_RENDER) + " --delay 0 --param 0=0 --block " + std::to_string(block) +
-                                        " " + plugin + " " + inPath + " " + outPath;
+            const std::string command = std::string(QUELLIX_RENDER) + " --delay 0 --param 0=0 --block " +
+                                        std::to_string(block) + " " + plugin + " " + inPath + " " + outPath;
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
             CAudioFile out;
             ASSERT_TRUE(ReadAudioFile(outPath, &out, &error)) << error;

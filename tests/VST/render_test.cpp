@@ -124,7 +124,10 @@ public:
         }
     }
     pid_t Pid() const { return m_Pid; }
-    void WriteInput(const std::string& bytes) { ASSERT_EQ(write(m_iIn, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    void WriteInput(const std::string& bytes)
+    {
+        ASSERT_EQ(write(m_iIn, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
     void CloseInput()
     {
         if (m_iIn >= 0)
@@ -205,7 +208,8 @@ std::string WriteSignal(const fs::path& path, int32_t channels, int32_t rate, co
 
 std::string WriteNoise(const CTempFolder& folder, int32_t channels, size_t frames, TestRandom& random)
 {
-    return WriteSignal(folder.Path() / "in.wav", channels, 44100, Noise(random, frames * static_cast<size_t>(channels)));
+    const std::vector<float> noise = Noise(random, frames * static_cast<size_t>(channels));
+    return WriteSignal(folder.Path() / "in.wav", channels, 44100, noise);
 }
 
 // A 16-bit file of another format through libsndfile, in blocks.
@@ -364,11 +368,16 @@ TEST(Renderer, ListsProgramsAndParametersInEachForm)
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"VST", "--program 2", {"Tarnwell Noise Thinner (", "     0  Moderate\n", "  *  2  Overboard\n", "  index  name", "      0  Strength"}},
+        {"VST",
+         "--program 2",
+         {"Tarnwell Noise Thinner (", "     0  Moderate\n", "  *  2  Overboard\n", "  index  name",
+          "      0  Strength"}},
         {"VST", "--param 0=0", {"  *  0  Moderate\n", "      0  Strength      0  \n"}},
         {"Audio Unit", "--program 1", {"Tarnwell: Noise Thinner (", "  *  1  Just a Touch\n", "      0  Strength"}},
-        {"AudioSuite", "--param 0=0.25", {"Tarnwell Noise Thinner (", "  *  0  as opened\n", "      0  TW0002   0.25  dB\n",
-                                          "The effect's own names and displays show through its VST file"}},
+        {"AudioSuite",
+         "--param 0=0.25",
+         {"Tarnwell Noise Thinner (", "  *  0  as opened\n", "      0  TW0002   0.25  dB\n",
+          "The effect's own names and displays show through its VST file"}},
     };
     for (const Case& c : cases) {
         const CRun run = Render(Words("--list " + c.settings + " " + Plugin(c.form)));

@@ -366,7 +366,8 @@ CUnitBlockRenderer::CUnitBlockRenderer(CUnitInstance& unit, int32_t channels, in
 OSStatus CUnitBlockRenderer::Render(const float* input, float* output, int32_t frames)
 {
     m_Blocks.Split(input, frames);
-    const OSStatus status = m_Unit.Render(m_Blocks.Inputs(), m_Blocks.Outputs(), m_dwChannels, static_cast<UInt32>(frames));
+    const OSStatus status =
+        m_Unit.Render(m_Blocks.Inputs(), m_Blocks.Outputs(), m_dwChannels, static_cast<UInt32>(frames));
     m_Blocks.Join(output, frames);
     return status;
 }

@@ -56,7 +56,8 @@ std::string DescribeDelay(const CDelayChoice& delay)
         "delay compensated: " + std::to_string(delay.samples) + (delay.samples == 1 ? " sample" : " samples");
     switch (delay.how) {
     case CDelayChoice::kGiven: return compensated + ", set by hand; " + Report(delay);
-    case CDelayChoice::kMeasured: return compensated + ", measured with a noise probe on a twin instance; " + Report(delay);
+    case CDelayChoice::kMeasured:
+        return compensated + ", measured with a noise probe on a twin instance; " + Report(delay);
     case CDelayChoice::kReported:
         return compensated + ", the delay the plug-in reports (" + kDelayNotMeasurable + ")";
     case CDelayChoice::kNone: break;

@@ -229,8 +229,8 @@ public:
     std::string ProgramNameIndexed(int32_t program) override
     {
         const std::vector<std::pair<SInt32, std::string>> presets = m_Unit.FactoryPresets();
-        return program >= 0 && static_cast<size_t>(program) < presets.size() ? presets[static_cast<size_t>(program)].second
-                                                                               : std::string();
+        const size_t index = static_cast<size_t>(program);
+        return program >= 0 && index < presets.size() ? presets[index].second : std::string();
     }
     void SetProgram(int32_t program) override { m_Unit.SetPreset(program); }
     std::string ProgramName() override { return m_Unit.PresentPreset().second; }

@@ -353,7 +353,8 @@ int Render(const COptions& options)
     ForgetTemporary();
 
     if (reader.HeaderFrames() > frames)
-        std::fprintf(stderr, "QuellixRender: warning: %s holds %lld frames, but its header says %lld; rendered the %lld\n",
+        std::fprintf(stderr,
+                     "QuellixRender: warning: %s holds %lld frames, but its header says %lld; rendered the %lld\n",
                      in.c_str(), static_cast<long long>(frames), static_cast<long long>(reader.HeaderFrames()),
                      static_cast<long long>(frames));
     std::fprintf(stderr, "QuellixRender: wrote %s: %lld frames (%.3f s at %d Hz) in %.2f s\n", out.c_str(),
