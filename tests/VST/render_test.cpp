@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "effectfacts.h"
 #include "vsthost.h"
 #include "vsttest.h"
 #include "wavfile.h"
@@ -35,7 +36,7 @@ using vsttest::CTempFolder;
 constexpr float kTolerance = 1e-6f;  // float rounding of a gain of 0.5
 
 // A finished run of a program.
-struct CRun {
+struct CRendererRun {
     int status;  // the exit status; −1 when a signal ended it
     std::string out, err;
     long peakResidentKb;  // measured runs only
@@ -135,10 +136,10 @@ public:
         m_iIn = -1;
     }
 
-    CRun Finish()
+    CRendererRun Finish()
     {
         CloseInput();
-        CRun run{-1, "", "", -1};
+        CRendererRun run{-1, "", "", -1};
         // Both outputs until both end.
         pollfd fds[2] = {{m_iOut, POLLIN, 0}, {m_iErr, POLLIN, 0}};
         std::string* texts[2] = {&run.out, &run.err};
@@ -178,7 +179,7 @@ private:
     int m_iIn = -1, m_iOut = -1, m_iErr = -1;
 };
 
-CRun Render(const std::vector<std::string>& arguments, const CRunSetup& setup = {})
+CRendererRun Render(const std::vector<std::string>& arguments, const CRunSetup& setup = {})
 {
     CRenderer renderer;
     renderer.Start(arguments, setup);
@@ -275,7 +276,7 @@ TEST(Renderer, RunsAFileThroughAPlugInWithProgramAndParameters)
             SCOPED_TRACE(std::to_string(channels) + " channels, " + settings);
             const std::string in = WriteNoise(folder, channels, 3000, random);
             const std::string out = (folder.Path() / "out.wav").string();
-            const CRun run = Render(Words(std::string(settings) + " " + TEST_GAIN_VST + " " + in + " " + out));
+            const CRendererRun run = Render(Words(std::string(settings) + " " + TEST_GAIN_VST + " " + in + " " + out));
             ASSERT_EQ(run.status, 0) << run.err;
 
             CAudioFile a, b;
@@ -338,7 +339,7 @@ TEST(Renderer, FailsClearlyOnBadInput)
         {"--list " + gain + " " + in, "--list takes PLUGIN alone"},
     };
     for (const Case& c : cases) {
-        const CRun run = Render(Words(c.arguments));
+        const CRendererRun run = Render(Words(c.arguments));
         EXPECT_NE(run.status, 0) << c.arguments;
         EXPECT_NE(run.err.find("QuellixRender: " + c.message), std::string::npos) << c.arguments << "\n" << run.err;
     }
@@ -347,7 +348,7 @@ TEST(Renderer, FailsClearlyOnBadInput)
 TEST(Renderer, HelpGoesToStandardOutputWithBothPluginFormsAndTheOptions)
 {
     for (const char* option : {"--help", "-h"}) {
-        const CRun run = Render({option});
+        const CRendererRun run = Render({option});
         EXPECT_EQ(run.status, 0) << option;
         EXPECT_EQ(run.err, "") << option;
         for (const char* text :
@@ -380,7 +381,7 @@ TEST(Renderer, ListsProgramsAndParametersInEachForm)
           "The effect's own names and displays show through its VST file"}},
     };
     for (const Case& c : cases) {
-        const CRun run = Render(Words("--list " + c.settings + " " + Plugin(c.form)));
+        const CRendererRun run = Render(Words("--list " + c.settings + " " + Plugin(c.form)));
         EXPECT_EQ(run.status, 0) << c.form << "\n" << run.err;
         for (const std::string& line : c.lines)
             EXPECT_NE(run.out.find(line), std::string::npos) << c.form << " " << c.settings << " lacks \"" << line
@@ -473,7 +474,7 @@ TEST(Renderer, BadFilesGetTheirMessageAndLeaveEverythingElseAsItWas)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::map<std::string, std::string> before = Snapshot(dir);
-        const CRun run = Render(c.arguments, c.setup);
+        const CRendererRun run = Render(c.arguments, c.setup);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.err.find("QuellixRender: " + c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("warning") != std::string::npos, c.message.find("warning") != std::string::npos)
@@ -522,7 +523,7 @@ TEST(Renderer, AnInterruptionLeavesNoTemporaryFileAndTheEarlierOutput)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(temporaryFiles(), 1u);
     kill(renderer.Pid(), SIGTERM);
-    const CRun run = renderer.Finish();
+    const CRendererRun run = renderer.Finish();
     EXPECT_EQ(run.status, -1) << run.err;
     EXPECT_EQ(Snapshot(folder.Path()), before);
 }
@@ -532,18 +533,14 @@ TEST(Renderer, AnInterruptionLeavesNoTemporaryFileAndTheEarlierOutput)
 // lag 0, to its last samples.
 TEST(Renderer, OutputLinesUpWithTheInputInEveryFormat)
 {
-    struct Effect {
-        const char* vst;
-        const char* code;
-        const char* settings;  // where the effect passes the signal
-    };
-    const Effect effects[] = {
-        {"ThinnerVst", "twnt", "--param 0=0"},
-        {"HushVst", "twgt", ""},
-        {"DimmerVst", "twdn", ""},
-        {"StripperVst", "twhs", ""},
-        {"CleanerVst", "twcL", "--param 0=0 --param 2=0"},
-        {"GleamVst", "twgl", "--param 0=0 --param 1=0 --param 2=0 --param 3=0"},
+    // Where each effect passes the signal.
+    const std::map<std::string, std::string> passing = {
+        {"NoiseThinner", "--param 0=0"},
+        {"AutoHush", ""},
+        {"NoiseDimmer", ""},
+        {"HumStripper", ""},
+        {"Cleaner", "--param 0=0 --param 2=0"},
+        {"Gleam", "--param 0=0 --param 1=0 --param 2=0 --param 3=0"},
     };
     constexpr int32_t kRate = 48000;
     constexpr size_t kFrames = 12000;
@@ -558,12 +555,13 @@ TEST(Renderer, OutputLinesUpWithTheInputInEveryFormat)
     const std::string in = WriteSignal(folder.Path() / "in.wav", 2, kRate, signal);
     const std::string out = (folder.Path() / "out.wav").string();
 
-    for (const Effect& effect : effects) {
+    for (const EffectFacts& facts : Effects()) {
+        const std::string settings = passing.at(facts.key);
         for (const std::string& plugin :
-             {vsttest::BuiltFile(effect.vst), std::string(SUITE_PLUGIN_BUNDLE) + ":" + effect.code,
-              std::string(QUELLIX_UNIT_BUNDLE) + ":" + effect.code}) {
-            SCOPED_TRACE(plugin + " " + effect.settings);
-            const CRun run = Render(Words(std::string(effect.settings) + " " + plugin + " " + in + " " + out));
+             {vsttest::BuiltFile(facts.vstFile), std::string(SUITE_PLUGIN_BUNDLE) + ":" + facts.id,
+              std::string(QUELLIX_UNIT_BUNDLE) + ":" + facts.id}) {
+            SCOPED_TRACE(plugin + " " + settings);
+            const CRendererRun run = Render(Words(settings + " " + plugin + " " + in + " " + out));
             ASSERT_EQ(run.status, 0) << run.err;
             CAudioFile rendered;
             std::string error;
@@ -617,7 +615,7 @@ TEST(Renderer, PeakMemoryStaysBelowABoundWhateverTheFileLength)
         const std::string out = (folder.Path() / "out.wav").string();
         CRunSetup measured;
         measured.measureResident = true;
-        const CRun run = Render({vsttest::BuiltFile("ThinnerVst"), in.string(), out}, measured);
+        const CRendererRun run = Render({vsttest::BuiltFile("ThinnerVst"), in.string(), out}, measured);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.err.find("wrote " + out + ": " + std::to_string(seconds * 48000) + " frames"), std::string::npos)
             << run.err;
