@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -22,17 +21,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The built files, by stem.
-std::string BuiltFile(const std::string& stem)
-{
-    std::istringstream list(QUELLIX_VST_FILES);
-    for (std::string path; std::getline(list, path, ':');)
-        if (fs::path(path).stem() == stem)
-            return path;
-    return "";
-}
+using vsttest::BuiltFile;
 
 TEST(Deliverables, EveryEffectHasItsVstFile)
 {
@@ -306,12 +295,12 @@ TEST(Deliverables, OneCoreThreeFormatsGiveTheSameSamples)
 
 namespace {
 
-// Noise Thinner at strength 0 through the renderer, as a VST file, an
-// AudioSuite type and an Audio Unit component: the input comes out delayed by
-// 1024 samples at every block size. The window pair's overlap-add
-// shapes it a little, so the delay is measured as the lag of the best
-// correlation.
-TEST(ThinnerRender, StrengthZeroDelaysTheInputBy1024SamplesAtEveryBlockSize)
+// Noise Thinner at strength 0 through the renderer's raw output (--delay 0),
+// as a VST file, an AudioSuite type and an Audio Unit component: the input
+// comes out delayed by 1024 samples at every block size. The window pair's
+// overlap-add shapes it a little, so the delay is measured as the lag of the
+// best correlation.
+TEST(ThinnerRender, StrengthZeroDelaysTheRawOutputBy1024SamplesAtEveryBlockSize)
 {
     const std::string vst = BuiltFile("ThinnerVst");
     ASSERT_FALSE(vst.empty()) << "ThinnerVst is not built";
@@ -335,8 +324,8 @@ TEST(ThinnerRender, StrengthZeroDelaysTheInputBy1024SamplesAtEveryBlockSize)
          {vst, std::string(SUITE_PLUGIN_BUNDLE) + ":twnt", std::string(QUELLIX_UNIT_BUNDLE) + ":twnt"}) {
         for (int block : {64, 500, 1024}) {
             SCOPED_TRACE(plugin + ", block size " + std::to_string(block));
-            const std::string command = std::string(QUELLIX_RENDER) + " --param 0=0 --block " + std::to_string(block) +
-                                        " " + plugin + " " + inPath + " " + outPath;
+            const std::string command = std::string(QUELLIX_RENDER) + " --delay 0 --param 0=0 --block " +
+                                        std::to_string(block) + " " + plugin + " " + inPath + " " + outPath;
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
             CAudioFile out;
             ASSERT_TRUE(ReadAudioFile(outPath, &out, &error)) << error;

@@ -1,54 +1,270 @@
 // The renderer as a user runs it, and the host library against a VST 2.4
 // plug-in from someone else.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <sndfile.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "effectfacts.h"
 #include "vsthost.h"
 #include "vsttest.h"
 #include "wavfile.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using vsttest::CTempFolder;
 
 constexpr float kTolerance = 1e-6f;  // float rounding of a gain of 0.5
 
-struct CRun {
-    int status;
-    std::string output;  // standard output and error
+// A finished run of a program.
+struct CRendererRun {
+    int status;  // the exit status; −1 when a signal ended it
+    std::string out, err;
+    long peakResidentKb;  // measured runs only
 };
 
-CRun Render(const std::string& arguments)
+// How a run starts: standard input from a file through a pipe, as from
+// another program, or held open for the test to write; a limit on the size
+// of the files it writes; the peak resident size measured by
+// VstResidentProbe.
+struct CRunSetup {
+    std::string pipedInput;
+    bool holdInput = false;
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    bool measureResident = false;
+};
+
+CRunSetup PipedFrom(const std::string& path)
 {
-    const std::string command = std::string(QUELLIX_RENDER) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    CRun run{-1, ""};
-    if (pipe == nullptr)
+    CRunSetup setup;
+    setup.pipedInput = path;
+    return setup;
+}
+
+CRunSetup FileSizeLimit(rlim_t bytes)
+{
+    CRunSetup setup;
+    setup.fileSizeLimit = bytes;
+    return setup;
+}
+
+// QuellixRender as a process of its own, its arguments given as they are.
+class CRenderer {
+public:
+    ~CRenderer()
+    {
+        if (m_Pid > 0)
+            Finish();
+    }
+
+    void Start(const std::vector<std::string>& arguments, const CRunSetup& setup = {})
+    {
+        std::vector<std::string> words = {QUELLIX_RENDER};
+        if (setup.measureResident)
+            words.insert(words.begin(), VST_RESIDENT_PROBE);
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(&word[0]);
+        argv.push_back(nullptr);
+
+        int out[2], err[2], in[2] = {-1, -1};
+        const bool piped = setup.holdInput || !setup.pipedInput.empty();
+        if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0 || (piped && pipe2(in, O_CLOEXEC) != 0))
+            FAIL() << "no pipe: " << std::strerror(errno);
+        m_Pid = fork();
+        if (m_Pid == 0) {
+            dup2(piped ? in[0] : open("/dev/null", O_RDONLY), 0);
+            dup2(out[1], 1);
+            dup2(err[1], 2);
+            if (setup.fileSizeLimit != RLIM_INFINITY) {
+                const rlimit limit = {setup.fileSizeLimit, setup.fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        close(err[1]);
+        m_iOut = out[0];
+        m_iErr = err[0];
+        if (!piped)
+            return;
+        close(in[0]);
+        m_iIn = in[1];
+        if (!setup.pipedInput.empty()) {
+            m_Feeder = fork();
+            if (m_Feeder == 0) {
+                std::ifstream file(setup.pipedInput, std::ios::binary);
+                char buffer[4096];
+                while (file.read(buffer, sizeof buffer) || file.gcount() > 0)
+                    if (write(m_iIn, buffer, static_cast<size_t>(file.gcount())) < 0)
+                        _exit(1);
+                _exit(0);
+            }
+            CloseInput();
+        }
+    }
+    pid_t Pid() const { return m_Pid; }
+    void WriteInput(const std::string& bytes)
+    {
+        ASSERT_EQ(write(m_iIn, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    void CloseInput()
+    {
+        if (m_iIn >= 0)
+            close(m_iIn);
+        m_iIn = -1;
+    }
+
+    CRendererRun Finish()
+    {
+        CloseInput();
+        CRendererRun run{-1, "", "", -1};
+        // Both outputs until both end.
+        pollfd fds[2] = {{m_iOut, POLLIN, 0}, {m_iErr, POLLIN, 0}};
+        std::string* texts[2] = {&run.out, &run.err};
+        for (int open = 2; open > 0;) {
+            if (poll(fds, 2, -1) < 0 && errno != EINTR)
+                break;
+            for (int i = 0; i < 2; ++i) {
+                if (fds[i].fd < 0 || fds[i].revents == 0)
+                    continue;
+                char buffer[4096];
+                const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    texts[i]->append(buffer, static_cast<size_t>(n));
+                } else {
+                    close(fds[i].fd);
+                    fds[i].fd = -1;
+                    --open;
+                }
+            }
+        }
+        int status = 0;
+        waitpid(m_Pid, &status, 0);
+        m_Pid = 0;
+        if (m_Feeder > 0)
+            waitpid(m_Feeder, nullptr, 0);
+        m_Feeder = 0;
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const size_t peak = run.err.rfind("peak resident: ");
+        if (peak != std::string::npos)
+            run.peakResidentKb = std::atol(run.err.c_str() + peak + std::strlen("peak resident: "));
         return run;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
-        run.output += buffer;
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    }
+
+private:
+    pid_t m_Pid = 0;
+    pid_t m_Feeder = 0;
+    int m_iIn = -1, m_iOut = -1, m_iErr = -1;
+};
+
+CRendererRun Render(const std::vector<std::string>& arguments, const CRunSetup& setup = {})
+{
+    CRenderer renderer;
+    renderer.Start(arguments, setup);
+    return renderer.Finish();
+}
+
+// The words of a command line, split at spaces.
+std::vector<std::string> Words(const std::string& line)
+{
+    std::istringstream text(line);
+    std::vector<std::string> words;
+    for (std::string word; text >> word;)
+        words.push_back(word);
+    return words;
+}
+
+std::string WriteSignal(const fs::path& path, int32_t channels, int32_t rate, const std::vector<float>& samples)
+{
+    CAudioFile file;
+    file.m_lChannels = channels;
+    file.m_lSampleRate = rate;
+    file.m_Samples = samples;
+    std::string error;
+    EXPECT_TRUE(WriteAudioFile(path.string(), file, &error)) << error;
+    return path.string();
 }
 
 std::string WriteNoise(const CTempFolder& folder, int32_t channels, size_t frames, TestRandom& random)
 {
-    CAudioFile file;
-    file.m_lChannels = channels;
-    file.m_lSampleRate = 44100;
-    file.m_Samples = Noise(random, frames * static_cast<size_t>(channels));
-    const std::string path = (folder.Path() / "in.wav").string();
-    std::string error;
-    EXPECT_TRUE(WriteAudioFile(path, file, &error)) << error;
-    return path;
+    const std::vector<float> noise = Noise(random, frames * static_cast<size_t>(channels));
+    return WriteSignal(folder.Path() / "in.wav", channels, 44100, noise);
+}
+
+// A 16-bit file of another format through libsndfile, in blocks.
+void WritePcm16(const fs::path& path, int format, int32_t rate, size_t frames, TestRandom& random)
+{
+    SF_INFO info = {};
+    info.channels = 2;
+    info.samplerate = rate;
+    info.format = format | SF_FORMAT_PCM_16;
+    SNDFILE* sound = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(sound, nullptr) << sf_strerror(nullptr);
+    constexpr size_t kBlock = 65536;
+    for (size_t done = 0; done < frames; done += kBlock) {
+        const std::vector<float> block = Noise(random, 2 * std::min(kBlock, frames - done), 0.3f);
+        sf_writef_float(sound, block.data(), static_cast<sf_count_t>(block.size() / 2));
+    }
+    sf_close(sound);
+}
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Every entry below a folder: a file's bytes, a link's target, a folder's
+// name.
+std::map<std::string, std::string> Snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const fs::path& path = entry.path();
+        if (entry.is_symlink())
+            entries[path.string()] = "link to " + fs::read_symlink(path).string();
+        else if (entry.is_directory())
+            entries[path.string()] = "folder";
+        else
+            entries[path.string()] = ReadBytes(path);
+    }
+    return entries;
+}
+
+std::string Plugin(const std::string& form)
+{
+    if (form == "VST")
+        return vsttest::BuiltFile("ThinnerVst");
+    if (form == "Audio Unit")
+        return std::string(QUELLIX_UNIT_BUNDLE) + ":twnt";
+    return std::string(SUITE_PLUGIN_BUNDLE) + ":twnt";
 }
 
 TEST(Renderer, RunsAFileThroughAPlugInWithProgramAndParameters)
@@ -60,8 +276,8 @@ TEST(Renderer, RunsAFileThroughAPlugInWithProgramAndParameters)
             SCOPED_TRACE(std::to_string(channels) + " channels, " + settings);
             const std::string in = WriteNoise(folder, channels, 3000, random);
             const std::string out = (folder.Path() / "out.wav").string();
-            const CRun run = Render(std::string(settings) + " " + TEST_GAIN_VST + " " + in + " " + out);
-            ASSERT_EQ(run.status, 0) << run.output;
+            const CRendererRun run = Render(Words(std::string(settings) + " " + TEST_GAIN_VST + " " + in + " " + out));
+            ASSERT_EQ(run.status, 0) << run.err;
 
             CAudioFile a, b;
             std::string error;
@@ -85,6 +301,7 @@ TEST(Renderer, FailsClearlyOnBadInput)
     const std::string depotCode = std::string(TEST_DEPOT_WITH) + "/Contents/MacOS/AQX.so";
     const std::string gain = TEST_GAIN_VST;
     const std::string suite = SUITE_PLUGIN_BUNDLE;
+    const std::string unit = QUELLIX_UNIT_BUNDLE;
     struct Case {
         std::string arguments;
         std::string message;
@@ -94,30 +311,319 @@ TEST(Renderer, FailsClearlyOnBadInput)
         {in + " " + in + " " + out, "not a plug-in library"},
         {depotCode + " " + in + " " + out, "not a VST plug-in (no VSTPluginMain)"},
         {gain + " /nonexistent/in.wav " + out, "cannot read /nonexistent/in.wav"},
-        {gain + " " + in + " /nonexistent/folder/out.wav", "cannot write /nonexistent/folder/out.wav"},
+        {gain + " " + in + " /nonexistent/folder/out.wav",
+         "cannot write /nonexistent/folder/out.wav: No such file or directory"},
         {"--program 3 " + gain + " " + in + " " + out, "program 3 out of range"},
         {"--param 2=0.5 " + gain + " " + in + " " + out, "parameter 2 out of range"},
         {"--block 0 " + gain + " " + in + " " + out, "bad block size: 0"},
         {"--block -64 " + gain + " " + in + " " + out, "bad block size: -64"},
         {"--block 12x " + gain + " " + in + " " + out, "bad block size: 12x"},
+        {"--delay -1 " + gain + " " + in + " " + out, "bad delay (0 to 1048576 samples): -1"},
         {"--program -1 " + gain + " " + in + " " + out, "bad program: -1"},
         {"--param 0 " + gain + " " + in + " " + out, "bad parameter setting"},
         {"--param 0=1.5 " + gain + " " + in + " " + out, "bad parameter setting"},
         {"--param x=0.5 " + gain + " " + in + " " + out, "bad parameter setting"},
         {"--param 0=nan " + gain + " " + in + " " + out, "bad parameter setting"},
         {"--loud " + gain + " " + in + " " + out, "unknown option: --loud"},
-        {suite + ":twzz " + in + " " + out, "no effect type 'twzz' in " + suite},
+        {suite + ":twzz " + in + " " + out, "no effect type 'twzz' in " + suite + "; name one of its effects:\n  " +
+                                                suite + ":twgl  (Tarnwell Audio Gleam)\n"},
+        {unit + ":tw " + in + " " + out, "no component 'tw' in " + unit + "; name one of its effects:\n  " + unit +
+                                             ":twgl  (Tarnwell: Audio Gleam)\n"},
+        {unit + " " + in + " " + out, unit + " is a bundle; name one of its effects:\n  " + unit + ":twgl  ("},
+        {suite + " " + in + " " + out, suite + " is a bundle; name one of its effects:\n  " + suite + ":twgl  ("},
         {"--program 1 " + suite + ":twnt " + in + " " + out, "program 1 out of range (the plug-in has 1)"},
         {"--param 1=0.5 " + suite + ":twnt " + in + " " + out, "parameter 1 out of range (the plug-in has 1)"},
         {folder.Path().string() + ":twnt " + in + " " + out, "no such file: " + folder.Path().string()},
         {gain + " " + in, "expected PLUGIN IN OUT"},
         {gain + " " + in + " " + out + " --block", "--block needs a value"},
+        {"--list " + gain + " " + in, "--list takes PLUGIN alone"},
     };
     for (const Case& c : cases) {
-        const CRun run = Render(c.arguments);
+        const CRendererRun run = Render(Words(c.arguments));
         EXPECT_NE(run.status, 0) << c.arguments;
-        EXPECT_NE(run.output.find("QuellixRender: " + c.message), std::string::npos)
-            << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.err.find("QuellixRender: " + c.message), std::string::npos) << c.arguments << "\n" << run.err;
+    }
+}
+
+TEST(Renderer, HelpGoesToStandardOutputWithBothPluginFormsAndTheOptions)
+{
+    for (const char* option : {"--help", "-h"}) {
+        const CRendererRun run = Render({option});
+        EXPECT_EQ(run.status, 0) << option;
+        EXPECT_EQ(run.err, "") << option;
+        for (const char* text :
+             {"usage: QuellixRender [--program N] [--param INDEX=VALUE]... [--block N] [--delay N] PLUGIN IN OUT\n",
+              "ThinnerVst.vst/Contents/MacOS/ThinnerVst.so\n", "Quellix.component:twnt\n", "SuitePlugin.bundle:twnt\n",
+              "from 0 to 1", "--delay 0 writes the raw output", "--list", "OUT must end in .wav", "Example:\n"})
+            EXPECT_NE(run.out.find(text), std::string::npos) << option << " lacks " << text << "\n" << run.out;
+    }
+}
+
+// --list in each form: the programs, then each parameter's index, name,
+// display and unit at the settings given.
+TEST(Renderer, ListsProgramsAndParametersInEachForm)
+{
+    struct Case {
+        std::string form;
+        std::string settings;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"VST",
+         "--program 2",
+         {"Tarnwell Noise Thinner (", "     0  Moderate\n", "  *  2  Overboard\n", "  index  name",
+          "      0  Strength"}},
+        {"VST", "--param 0=0", {"  *  0  Moderate\n", "      0  Strength      0  \n"}},
+        {"Audio Unit", "--program 1", {"Tarnwell: Noise Thinner (", "  *  1  Just a Touch\n", "      0  Strength"}},
+        {"AudioSuite",
+         "--param 0=0.25",
+         {"Tarnwell Noise Thinner (", "  *  0  as opened\n", "      0  TW0002   0.25  dB\n",
+          "The effect's own names and displays show through its VST file"}},
+    };
+    for (const Case& c : cases) {
+        const CRendererRun run = Render(Words("--list " + c.settings + " " + Plugin(c.form)));
+        EXPECT_EQ(run.status, 0) << c.form << "\n" << run.err;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(run.out.find(line), std::string::npos) << c.form << " " << c.settings << " lacks \"" << line
+                                                             << "\"\n" << run.out;
+    }
+}
+
+// Bad inputs and outputs, each with its message and exit status; nothing on
+// disk changes but the output a successful render writes.
+TEST(Renderer, BadFilesGetTheirMessageAndLeaveEverythingElseAsItWas)
+{
+    CTempFolder folder;
+    SeededRandom random(24);
+    const fs::path& dir = folder.Path();
+    const std::string thinner = Plugin("VST");
+    const std::string in = WriteSignal(dir / "in.wav", 2, 44100, Noise(random, 2 * 44100));
+    const std::string out = (dir / "out.wav").string();
+
+    // A FLAC file whose header claims 2^36 − 1 frames (STREAMINFO's total,
+    // the low four bits of byte 21 and bytes 22 to 25).
+    WritePcm16(dir / "huge.flac", SF_FORMAT_FLAC, 44100, 4410, random);
+    std::string flac = ReadBytes(dir / "huge.flac");
+    ASSERT_EQ(flac.compare(0, 4, "fLaC"), 0);
+    flac[21] = static_cast<char>(flac[21] | 0x0F);
+    for (size_t i = 22; i < 26; ++i)
+        flac[i] = '\xFF';
+    WriteBytes(dir / "huge.flac", flac);
+    // A WAV file whose header says 44100 frames and that holds 1239.
+    WritePcm16(dir / "whole.wav", SF_FORMAT_WAV, 44100, 44100, random);
+    const std::string whole = ReadBytes(dir / "whole.wav");
+    const size_t data = whole.find("data") + 8;
+    WriteBytes(dir / "truncated.wav", whole.substr(0, data + 1239 * 4));
+    // As a writer to a pipe leaves a WAV header: sizes all ones.
+    std::string streamed = whole;
+    streamed.replace(4, 4, "\xFF\xFF\xFF\xFF");
+    streamed.replace(data - 4, 4, "\xFF\xFF\xFF\xFF");
+    const fs::path pipeSource = dir / "streamed.wav";
+    WriteBytes(pipeSource, streamed);
+    fs::remove(dir / "whole.wav");
+
+    fs::create_symlink("in.wav", dir / "link.wav");
+    const std::string old = (dir / "old.wav").string();
+    WriteBytes(old, "the earlier output, to be kept");
+    fs::create_directory(dir / "folder.wav");
+    for (int32_t rate : {1, 2147483583, 2147483584, 2147483647})
+        WriteSignal(dir / ("rate-" + std::to_string(rate) + ".wav"), 2, rate, Noise(random, 2 * 4000));
+    auto rateFile = [&](int32_t rate) { return (dir / ("rate-" + std::to_string(rate) + ".wav")).string(); };
+
+    struct Case {
+        std::string name;
+        std::vector<std::string> arguments;
+        CRunSetup setup;
+        int status;
+        std::string message;
+        int64_t outputFrames;  // of out.wav when it is written, −1 when none may appear
+        int32_t outputRate;
+    };
+    const std::string huge = (dir / "huge.flac").string(), truncated = (dir / "truncated.wav").string();
+    std::vector<Case> cases = {
+        {"huge-header FLAC", {thinner, huge, out}, CRunSetup(), 0,
+         "warning: " + huge + " holds 4410 frames, but its header says 68719476735; rendered the 4410\n", 4410, 44100},
+        {"streamed WAV from a pipe", {thinner, "/dev/stdin", out}, PipedFrom(pipeSource.string()), 0,
+         "wrote " + out + ": 44100 frames (1.000 s at 44100 Hz)", 44100, 44100},
+        {"truncated WAV", {thinner, truncated, out}, CRunSetup(), 0,
+         "warning: " + truncated + " holds 1239 frames, but its header says 44100; rendered the 1239\n", 1239, 44100},
+        {"output is the input", {thinner, in, in}, CRunSetup(), 1,
+         "the output " + in + " is the input file " + in + "; name another output file", -1, 0},
+        {"output is the input by another path", {thinner, in, (dir / "." / "in.wav").string()}, CRunSetup(), 1,
+         "the output " + (dir / "." / "in.wav").string() + " is the input file " + in, -1, 0},
+        {"output is a link to the input", {thinner, in, (dir / "link.wav").string()}, CRunSetup(), 1,
+         "the output " + (dir / "link.wav").string() + " is the input file " + in, -1, 0},
+        {"file-size limit over an earlier output", {thinner, in, old}, FileSizeLimit(65536), 1,
+         "cannot write " + old + ": File too large\n", -1, 0},
+        {"folder as output", {thinner, in, (dir / "folder.wav").string()}, CRunSetup(), 1,
+         "cannot write " + (dir / "folder.wav").string() + ": Is a directory\n", -1, 0},
+        {"FLAC output name", {thinner, in, (dir / "out.flac").string()}, CRunSetup(), 2,
+         "the renderer writes WAV files only: name the output *.wav, not " + (dir / "out.flac").string(), -1, 0},
+    };
+    for (const char* form : {"VST", "Audio Unit", "AudioSuite"})
+        for (int32_t rate : {1, 2147483583, 2147483584, 2147483647}) {
+            const bool refused = std::string(form) == "AudioSuite" && rate > 2147483583;
+            cases.push_back({std::string(form) + " at " + std::to_string(rate) + " Hz",
+                             {Plugin(form), rateFile(rate), out}, CRunSetup(), refused ? 1 : 0,
+                             refused ? "an AudioSuite process takes rates from 1 to 2147483583 Hz, not " +
+                                           std::to_string(rate) + " Hz\n"
+                                     : "wrote " + out + ": 4000 frames",
+                             refused ? -1 : 4000, rate});
+        }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::map<std::string, std::string> before = Snapshot(dir);
+        const CRendererRun run = Render(c.arguments, c.setup);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find("QuellixRender: " + c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("warning") != std::string::npos, c.message.find("warning") != std::string::npos)
+            << run.err;
+        std::map<std::string, std::string> after = Snapshot(dir);
+        if (c.outputFrames >= 0) {
+            CAudioFile written;
+            std::string error;
+            ASSERT_TRUE(ReadAudioFile(out, &written, &error)) << error;
+            EXPECT_EQ(written.m_Samples.size(), 2 * static_cast<size_t>(c.outputFrames));
+            EXPECT_EQ(written.m_lSampleRate, c.outputRate);
+            after.erase(out);
+            fs::remove(out);
+        }
+        EXPECT_EQ(after, before);
+    }
+}
+
+// Interrupted while it waits for input, the renderer removes its temporary
+// file and the earlier output stays.
+TEST(Renderer, AnInterruptionLeavesNoTemporaryFileAndTheEarlierOutput)
+{
+    CTempFolder folder;
+    SeededRandom random(7);
+    WritePcm16(folder.Path() / "whole.wav", SF_FORMAT_WAV, 44100, 10000, random);
+    const std::string source = ReadBytes(folder.Path() / "whole.wav");
+    fs::remove(folder.Path() / "whole.wav");
+    const std::string out = (folder.Path() / "out.wav").string();
+    WriteBytes(out, "the earlier output, to be kept");
+    const std::map<std::string, std::string> before = Snapshot(folder.Path());
+
+    CRenderer renderer;
+    CRunSetup setup;
+    setup.holdInput = true;
+    renderer.Start({vsttest::BuiltFile("ThinnerVst"), "/dev/stdin", out}, setup);
+    renderer.WriteInput(source.substr(0, source.size() / 2));
+    // The temporary file appears once the renderer is ready to write.
+    auto temporaryFiles = [&]() {
+        size_t count = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))
+            count += entry.path().extension() == ".part";
+        return count;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (temporaryFiles() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(temporaryFiles(), 1u);
+    kill(renderer.Pid(), SIGTERM);
+    const CRendererRun run = renderer.Finish();
+    EXPECT_EQ(run.status, -1) << run.err;
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+}
+
+// Each effect in each format, at settings where it passes a broadband
+// signal: the output has the input's length and correlates best with it at
+// lag 0, to its last samples.
+TEST(Renderer, OutputLinesUpWithTheInputInEveryFormat)
+{
+    // Where each effect passes the signal.
+    const std::map<std::string, std::string> passing = {
+        {"NoiseThinner", "--param 0=0"},
+        {"AutoHush", ""},
+        {"NoiseDimmer", ""},
+        {"HumStripper", ""},
+        {"Cleaner", "--param 0=0 --param 2=0"},
+        {"Gleam", "--param 0=0 --param 1=0 --param 2=0 --param 3=0"},
+    };
+    constexpr int32_t kRate = 48000;
+    constexpr size_t kFrames = 12000;
+    constexpr size_t kMaxLag = 1500;  // each way: beyond every format's delay
+    constexpr size_t kEnd = 1024;     // the last part, which an uncompensated delay pushes out
+    // Audio Gleam's chain still colours the noise at these settings (about
+    // 0.9); at any other lag white noise correlates near 0.
+    constexpr double kMinCorrelation = 0.8;
+    CTempFolder folder;
+    SeededRandom random(2024);
+    const std::vector<float> signal = Noise(random, 2 * kFrames, 0.3f);
+    const std::string in = WriteSignal(folder.Path() / "in.wav", 2, kRate, signal);
+    const std::string out = (folder.Path() / "out.wav").string();
+
+    for (const EffectFacts& facts : Effects()) {
+        const std::string settings = passing.at(facts.key);
+        for (const std::string& plugin :
+             {vsttest::BuiltFile(facts.vstFile), std::string(SUITE_PLUGIN_BUNDLE) + ":" + facts.id,
+              std::string(QUELLIX_UNIT_BUNDLE) + ":" + facts.id}) {
+            SCOPED_TRACE(plugin + " " + settings);
+            const CRendererRun run = Render(Words(settings + " " + plugin + " " + in + " " + out));
+            ASSERT_EQ(run.status, 0) << run.err;
+            CAudioFile rendered;
+            std::string error;
+            ASSERT_TRUE(ReadAudioFile(out, &rendered, &error)) << error;
+            ASSERT_EQ(rendered.m_Samples.size(), signal.size());
+
+            // Normalised correlation of output frame f with input frame f − lag.
+            auto correlation = [&](size_t channel, long lag, size_t from, size_t to) {
+                double xy = 0.0, xx = 0.0, yy = 0.0;
+                for (size_t f = from; f < to; ++f) {
+                    const double x = signal[2 * static_cast<size_t>(static_cast<long>(f) - lag) + channel];
+                    const double y = rendered.m_Samples[2 * f + channel];
+                    xy += x * y;
+                    xx += x * x;
+                    yy += y * y;
+                }
+                return xy / std::sqrt(xx * yy);
+            };
+            for (size_t channel = 0; channel < 2; ++channel) {
+                long best = 0;
+                double bestValue = 0.0;
+                for (long lag = -static_cast<long>(kMaxLag); lag <= static_cast<long>(kMaxLag); ++lag) {
+                    const double value = std::fabs(correlation(channel, lag, kMaxLag, kFrames - kMaxLag));
+                    if (value > bestValue) {
+                        best = lag;
+                        bestValue = value;
+                    }
+                }
+                EXPECT_EQ(best, 0) << "channel " << channel;
+                EXPECT_GT(correlation(channel, 0, kMaxLag, kFrames), kMinCorrelation) << "channel " << channel;
+                EXPECT_GT(correlation(channel, 0, kFrames - kEnd, kFrames), kMinCorrelation)
+                    << "channel " << channel << ", the last " << kEnd << " frames";
+            }
+        }
+    }
+}
+
+// Memory does not grow with the file: rendering 10 s and 3 min of stereo
+// 48 kHz audio (a whole-file render of the long one held 138 MB of samples)
+// peaks below the same bound, about twice what it takes (8 MB, 32 MB under
+// AddressSanitizer).
+TEST(Renderer, PeakMemoryStaysBelowABoundWhateverTheFileLength)
+{
+    constexpr long kMaxResidentKb = 64 * 1024;
+    CTempFolder folder;
+    SeededRandom random(3);
+    for (size_t seconds : {10, 180}) {
+        SCOPED_TRACE(std::to_string(seconds) + " s");
+        const fs::path in = folder.Path() / "long.wav";
+        WritePcm16(in, SF_FORMAT_WAV, 48000, seconds * 48000, random);
+        const std::string out = (folder.Path() / "out.wav").string();
+        CRunSetup measured;
+        measured.measureResident = true;
+        const CRendererRun run = Render({vsttest::BuiltFile("ThinnerVst"), in.string(), out}, measured);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("wrote " + out + ": " + std::to_string(seconds * 48000) + " frames"), std::string::npos)
+            << run.err;
+        EXPECT_GT(run.peakResidentKb, 0) << run.err;
+        EXPECT_LT(run.peakResidentKb, kMaxResidentKb);
+        RecordProperty("peakResidentKbAt" + std::to_string(seconds) + "s", std::to_string(run.peakResidentKb));
+        fs::remove(in);
+        fs::remove(out);
     }
 }
 

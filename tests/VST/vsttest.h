@@ -1,5 +1,6 @@
-// Helpers of the VST tests: temporary folders with plug-in and central-bundle
-// layouts, the test central bundle's log, and a test tone.
+// Helpers of the VST tests: the built plug-in files, temporary folders with
+// plug-in and central-bundle layouts, the test central bundle's log, and a
+// test tone.
 #pragma once
 
 #include <dlfcn.h>
@@ -22,6 +23,16 @@ namespace vsttest {
 namespace fs = std::filesystem;
 
 using ::CTempFolder;
+
+// The built VST file with this stem ("ThinnerVst"), or empty.
+inline std::string BuiltFile(const std::string& stem)
+{
+    std::istringstream list(QUELLIX_VST_FILES);
+    for (std::string path; std::getline(list, path, ':');)
+        if (fs::path(path).stem() == stem)
+            return path;
+    return "";
+}
 
 // A copy of a plug-in file: a new file is a new image when loaded, so its
 // loader runs again. Returns the copy's path.

@@ -358,27 +358,23 @@ OSStatus CUnitInstance::Render(const float* const* in, float* const* out, UInt32
     return result;
 }
 
+CUnitBlockRenderer::CUnitBlockRenderer(CUnitInstance& unit, int32_t channels, int32_t blockSize)
+    : m_Unit(unit), m_dwChannels(static_cast<UInt32>(channels)), m_Blocks(channels, blockSize)
+{
+}
+
+OSStatus CUnitBlockRenderer::Render(const float* input, float* output, int32_t frames)
+{
+    m_Blocks.Split(input, frames);
+    const OSStatus status =
+        m_Unit.Render(m_Blocks.Inputs(), m_Blocks.Outputs(), m_dwChannels, static_cast<UInt32>(frames));
+    m_Blocks.Join(output, frames);
+    return status;
+}
+
 std::vector<float> RenderInterleaved(CUnitInstance& unit, const std::vector<float>& input, int32_t channels,
                                      int32_t blockSize)
 {
-    const size_t frames = input.size() / static_cast<size_t>(channels);
-    std::vector<float> output(input.size());
-    std::vector<float> in[2], out[2];
-    for (int32_t c = 0; c < 2; ++c) {
-        in[c].resize(static_cast<size_t>(blockSize));
-        out[c].resize(static_cast<size_t>(blockSize));
-    }
-    const float* inputs[2] = {in[0].data(), in[1].data()};
-    float* outputs[2] = {out[0].data(), out[1].data()};
-    for (size_t start = 0; start < frames; start += static_cast<size_t>(blockSize)) {
-        const size_t n = std::min(static_cast<size_t>(blockSize), frames - start);
-        for (size_t i = 0; i < n; ++i)
-            for (int32_t c = 0; c < channels; ++c)
-                in[c][i] = input[(start + i) * channels + c];
-        unit.Render(inputs, outputs, static_cast<UInt32>(channels), static_cast<UInt32>(n));
-        for (size_t i = 0; i < n; ++i)
-            for (int32_t c = 0; c < channels; ++c)
-                output[(start + i) * channels + c] = out[c][i];
-    }
-    return output;
+    CUnitBlockRenderer renderer(unit, channels, blockSize);
+    return RenderWhole(renderer, input, channels, blockSize);
 }

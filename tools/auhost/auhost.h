@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "AudioUnitProperties.h"
+#include "channelblocks.h"
 
 struct CUnitComponent {
     ComponentDescription description;
@@ -160,6 +161,19 @@ std::string CodeText(OSType code);
 OSType TextCode(const std::string& text);
 
 // Runs interleaved audio (1 or 2 channels) through an initialised instance
-// in blocks of blockSize frames.
+// block by block, in buffers made once.
+class CUnitBlockRenderer {
+public:
+    CUnitBlockRenderer(CUnitInstance& unit, int32_t channels, int32_t blockSize);
+    // At most blockSize interleaved frames; the render call's status.
+    OSStatus Render(const float* input, float* output, int32_t frames);
+
+private:
+    CUnitInstance& m_Unit;
+    UInt32 m_dwChannels;
+    CChannelBlocks m_Blocks;
+};
+
+// A whole signal through a CUnitBlockRenderer in blocks of blockSize frames.
 std::vector<float> RenderInterleaved(CUnitInstance& unit, const std::vector<float>& input, int32_t channels,
                                      int32_t blockSize);

@@ -191,6 +191,11 @@ CSuiteProcess::~CSuiteProcess()
 bool CSuiteProcess::Open(int32_t typeIndex, int32_t channels, int32_t sampleRate, std::string* error)
 {
     Close();
+    if (sampleRate < 1 || sampleRate > kMaxSampleRate) {
+        *error = "an AudioSuite process takes rates from 1 to " + std::to_string(kMaxSampleRate) + " Hz, not " +
+                 std::to_string(sampleRate) + " Hz";
+        return false;
+    }
     DigiProcessSetup setup = {typeIndex, channels, sampleRate, nullptr};
     const int32_t status = m_Host.Dispatch(kDigiNewProcess, nullptr, 0, 0, &setup);
     if (status != kDigiNoErr || setup.process == nullptr) {
@@ -290,6 +295,8 @@ int32_t CSuiteProcess::SetChunk(const std::vector<uint8_t>& chunk) const
 
 int32_t CSuiteProcess::SetSampleRate(int32_t hertz)
 {
+    if (hertz < 1 || hertz > kMaxSampleRate)
+        return kDigiErrBadArgument;
     m_fRate = static_cast<float>(hertz);
     return Call(kDigiSetSampleRate, 0, hertz);
 }
@@ -326,28 +333,22 @@ int32_t CSuiteProcess::Render(float* const* in, float* const* out, int32_t chann
     return Call(kDigiRender);
 }
 
+CSuiteBlockRenderer::CSuiteBlockRenderer(const CSuiteProcess& process, int32_t channels, int32_t blockSize)
+    : m_Process(process), m_lChannels(channels), m_Blocks(channels, blockSize)
+{
+}
+
+int32_t CSuiteBlockRenderer::Render(const float* input, float* output, int32_t frames)
+{
+    m_Blocks.Split(input, frames);
+    const int32_t rendered = m_Process.Render(m_Blocks.Inputs(), m_Blocks.Outputs(), m_lChannels, frames);
+    m_Blocks.Join(output, frames);
+    return rendered;
+}
+
 std::vector<float> RenderInterleaved(const CSuiteProcess& process, const std::vector<float>& input, int32_t channels,
                                      int32_t blockSize)
 {
-    const size_t frames = input.size() / static_cast<size_t>(channels);
-    const size_t block = static_cast<size_t>(blockSize);
-    std::vector<float> output(input.size(), 0.f);
-    std::vector<float> in[2], out[2];
-    for (int32_t ch = 0; ch < channels; ++ch) {
-        in[ch].resize(block);
-        out[ch].resize(block);
-    }
-    float* inputs[2] = {in[0].data(), channels > 1 ? in[1].data() : nullptr};
-    float* outputs[2] = {out[0].data(), channels > 1 ? out[1].data() : nullptr};
-    for (size_t start = 0; start < frames; start += block) {
-        const size_t n = std::min(block, frames - start);
-        for (size_t i = 0; i < n; ++i)
-            for (int32_t ch = 0; ch < channels; ++ch)
-                in[ch][i] = input[(start + i) * static_cast<size_t>(channels) + static_cast<size_t>(ch)];
-        process.Render(inputs, outputs, channels, static_cast<int32_t>(n));
-        for (size_t i = 0; i < n; ++i)
-            for (int32_t ch = 0; ch < channels; ++ch)
-                output[(start + i) * static_cast<size_t>(channels) + static_cast<size_t>(ch)] = out[ch][i];
-    }
-    return output;
+    CSuiteBlockRenderer renderer(process, channels, blockSize);
+    return RenderWhole(renderer, input, channels, blockSize);
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "channelblocks.h"
 #include "digiplugin.h"
 
 class CSuiteHost {
@@ -61,6 +62,11 @@ private:
 
 class CSuiteProcess {
 public:
+    // The highest rate a process takes: the connections carry the rate as a
+    // 32-bit float, which rounds any higher whole rate up to 2^31, beyond
+    // the process's 32-bit signed rate.
+    static constexpr int32_t kMaxSampleRate = 2147483583;
+
     struct CReport {
         int32_t what;  // kDigiReportValue, kDigiReportTouch, kDigiReportRelease
         int32_t control;
@@ -73,8 +79,10 @@ public:
     CSuiteProcess(const CSuiteProcess&) = delete;
     CSuiteProcess& operator=(const CSuiteProcess&) = delete;
 
-    // A new process of the type (channels 1 or 2, whole hertz); replaces one
-    // this object held. False with a message on failure.
+    // A new process of the type (channels 1 or 2, whole hertz from 1 to
+    // kMaxSampleRate); replaces one this object held. False with a message
+    // on failure: a rate outside that range is refused before the plug-in
+    // sees it.
     bool Open(int32_t typeIndex, int32_t channels, int32_t sampleRate, std::string* error);
     void Close();
     bool IsOpen() const { return m_pProcess != nullptr; }
@@ -99,7 +107,8 @@ public:
     int32_t SetChunk(const std::vector<uint8_t>& chunk) const;
 
     // The process's rate (whole hertz) and the rate of the connections made
-    // from now on.
+    // from now on; a rate outside 1 to kMaxSampleRate is refused with
+    // kDigiErrBadArgument and changes nothing.
     int32_t SetSampleRate(int32_t hertz);
     int32_t Connect(int32_t side, int32_t index, float* buffer, int32_t count) const;
     int32_t Disconnect(int32_t side, int32_t index) const;
@@ -120,7 +129,21 @@ private:
     float m_fRate;
 };
 
-// Runs interleaved audio (1 or 2 channels) through an open process in blocks
-// of blockSize frames, stereo or mono as the audio is.
+// Runs interleaved audio (1 or 2 channels) through an open process block by
+// block, stereo or mono as the audio is, in buffers made once.
+class CSuiteBlockRenderer {
+public:
+    CSuiteBlockRenderer(const CSuiteProcess& process, int32_t channels, int32_t blockSize);
+    // At most blockSize interleaved frames; what the process's render call
+    // returns (the frames rendered, 0 when it rendered nothing).
+    int32_t Render(const float* input, float* output, int32_t frames);
+
+private:
+    const CSuiteProcess& m_Process;
+    int32_t m_lChannels;
+    CChannelBlocks m_Blocks;
+};
+
+// A whole signal through a CSuiteBlockRenderer in blocks of blockSize frames.
 std::vector<float> RenderInterleaved(const CSuiteProcess& process, const std::vector<float>& input, int32_t channels,
                                      int32_t blockSize);

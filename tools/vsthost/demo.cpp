@@ -3,24 +3,27 @@
 //   QuellixDemo OUTDIR PLUGIN...
 //
 // Makes a noisy stereo test signal (two tones with white noise and 60 Hz hum,
-// seeded, 44100 Hz), writes it as OUTDIR/input.wav, then runs it through each
-// plug-in (a VST file, an AudioSuite bundle for all its types, or one type:
-// plugininstance.h) in each of its programs, each time in a new instance,
-// and writes OUTDIR/<plug-in>-<program>.wav; a plug-in with an editor of its
-// own (an AudioSuite type) also gets a picture of it, OUTDIR/<plug-in>-
-// editor.png, whose path is printed. For every output it prints the RMS
-// level in and out (dBFS) and the latency: the lag of the largest correlation
-// between output and input for a loud white-noise probe run through another
-// new instance (a broadband probe, so tones and filters cannot make the lag
-// ambiguous), beside the delay the plug-in reports to hosts.
+// seeded, 44100 Hz), creates OUTDIR (and its parents) when missing, writes
+// the signal as OUTDIR/input.wav, then runs it through each plug-in (a VST
+// file, a bundle for all its effects, or one effect: plugininstance.h) in
+// each of its programs, each time in a new instance, and writes
+// OUTDIR/<plug-in>-<program>.wav, aligned with the input as the renderer
+// aligns its output (alignedrender.h: the delay measured with a noise probe
+// on another new instance, or chosen from what the plug-in reports when the
+// probe comes out silent); a plug-in with an editor of its own (an
+// AudioSuite type) also gets a picture of it, OUTDIR/<plug-in>-editor.png,
+// whose path is printed. For every output it prints the RMS level in and out
+// (dBFS), the delay compensated and how it was found, and the delay the
+// plug-in reports to hosts.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "latency.h"
+#include "alignedrender.h"
 #include "plugininstance.h"
 #include "wavfile.h"
 
@@ -32,9 +35,6 @@ constexpr double kSeconds = 4.0;
 constexpr double kToneStart = 0.5, kToneEnd = 2.5;  // s; noise and hum alone after
 constexpr double kPi = 3.14159265358979323846;
 constexpr unsigned kSeed = 20261217;
-constexpr size_t kMaxLag = 4096;       // samples searched for the latency
-constexpr size_t kProbeFrames = 16384 + 2 * kMaxLag;  // the latency probe, white noise
-constexpr float kProbeLevel = 0.3f;
 
 std::vector<float> MakeSignal()
 {
@@ -65,26 +65,30 @@ double RmsDb(const std::vector<float>& samples)
     return rms > 1e-9 ? 20.0 * std::log10(rms) : -180.0;
 }
 
-// Loud white noise, different in each channel.
-std::vector<float> MakeProbe()
-{
-    std::mt19937 random(kSeed + 1);
-    std::uniform_real_distribution<float> uniform(-kProbeLevel, kProbeLevel);
-    std::vector<float> probe(2 * kProbeFrames);
-    for (float& s : probe)
-        s = uniform(random);
-    return probe;
-}
-
 // A new instance of the plug-in, started and set to the program.
 std::unique_ptr<CPluginInstance> StartInstance(const std::string& plugin, int32_t program, std::string* error)
 {
     std::unique_ptr<CPluginInstance> instance = OpenPlugin(plugin, error);
-    if (instance != nullptr) {
-        instance->Start(static_cast<float>(kRate), kBlock);
-        instance->SetProgram(program);
-    }
+    if (instance == nullptr || !instance->Start(kRate, 2, kBlock, error))
+        return nullptr;
+    instance->SetProgram(program);
     return instance;
+}
+
+// The delay columns of a table line.
+std::string DelayColumns(const CDelayChoice& delay)
+{
+    const std::string reported = delay.reported < 0 ? "none" : std::to_string(delay.reported);
+    switch (delay.how) {
+    case CDelayChoice::kMeasured:
+        return "delay compensated " + std::to_string(delay.samples) + " (measured), reported " + reported;
+    case CDelayChoice::kReported:
+        return std::string(kDelayNotMeasurable) + "; compensated the reported " + reported;
+    case CDelayChoice::kGiven:
+    case CDelayChoice::kNone: break;
+    }
+    return std::string(kDelayNotMeasurable) + "; compensated " + std::to_string(delay.samples) + ", reported " +
+           reported;
 }
 
 }  // namespace
@@ -97,6 +101,12 @@ int main(int argc, char** argv)
     }
     const std::string folder = argv[1];
     std::string error;
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    if (made) {
+        std::fprintf(stderr, "QuellixDemo: cannot create %s: %s\n", folder.c_str(), made.message().c_str());
+        return 1;
+    }
     CAudioFile input;
     input.m_lChannels = 2;
     input.m_lSampleRate = kRate;
@@ -108,7 +118,6 @@ int main(int argc, char** argv)
     std::printf("input.wav: tones with white noise and 60 Hz hum, %.1f s, RMS %.2f dBFS\n", kSeconds,
                 RmsDb(input.m_Samples));
 
-    const std::vector<float> noiseProbe = MakeProbe();
     int failures = 0;
     std::vector<std::string> plugins;
     for (int p = 2; p < argc; ++p) {
@@ -127,7 +136,8 @@ int main(int argc, char** argv)
             continue;
         }
         const int32_t programs = probe->ProgramCount();
-        std::printf("%s: \"%s\", %d programs\n", PluginStem(plugin).c_str(), probe->EffectName().c_str(), programs);
+        std::printf("%s: \"%s\", %d program%s\n", PluginStem(plugin).c_str(), probe->EffectName().c_str(), programs,
+                    programs == 1 ? "" : "s");
         const std::string picture = folder + "/" + PluginStem(plugin) + "-editor.png";
         if (probe->WriteEditorPicture(picture, &error)) {
             std::printf("  editor: %s\n", picture.c_str());
@@ -146,25 +156,24 @@ int main(int argc, char** argv)
                 break;
             }
             const std::string name = instance->ProgramName();
+            long lag = -1;
             CAudioFile output = input;
-            output.m_Samples = instance->Render(input.m_Samples, 2, kBlock);
+            bool rendered = ProbeDelay(*prober, 2, kBlock, &lag, &error);
+            const CDelayChoice delay = ChooseDelay(lag, instance->ReportedDelay(), instance->ReportsOwnDelay());
+            rendered = rendered &&
+                       RenderAligned(*instance, input.m_Samples, 2, kBlock, delay.samples, &output.m_Samples, &error);
             instance->Stop();
-            const std::vector<float> probed = prober->Render(noiseProbe, 2, kBlock);
-            const long latency = MeasureLatency(noiseProbe, probed, 2, 0, kMaxLag);
             prober->Stop();
 
             const std::string outName = PluginStem(plugin) + "-" + std::to_string(program) + ".wav";
-            if (!WriteAudioFile(folder + "/" + outName, output, &error)) {
+            if (!rendered || !WriteAudioFile(folder + "/" + outName, output, &error)) {
                 std::fprintf(stderr, "QuellixDemo: %s\n", error.c_str());
                 ++failures;
                 continue;
             }
-            const int32_t reported = instance->ReportedDelay();
-            std::printf("  %-22s program %d %-24s RMS in %7.2f dBFS, out %7.2f dBFS, latency %s, reported %s\n",
-                        outName.c_str(), program, ("\"" + name + "\"").c_str(), RmsDb(input.m_Samples),
-                        RmsDb(output.m_Samples),
-                        latency < 0 ? "n/a (silent)" : (std::to_string(latency) + " samples").c_str(),
-                        reported < 0 ? "none" : std::to_string(reported).c_str());
+            std::printf("  %-22s program %d %-24s RMS in %7.2f dBFS, out %7.2f dBFS, %s\n", outName.c_str(), program,
+                        ("\"" + name + "\"").c_str(), RmsDb(input.m_Samples), RmsDb(output.m_Samples),
+                        DelayColumns(delay).c_str());
         }
     }
     return failures == 0 ? 0 : 1;

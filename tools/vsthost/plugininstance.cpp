@@ -29,14 +29,15 @@ bool IsUnitBundle(const std::string& path)
            IsFolder(name);
 }
 
-// "bundle:abcd" gives the bundle and the type's code; false for anything else.
-bool SplitSuiteType(const std::string& plugin, std::string* bundle, OSType* code)
+// "bundle:abcd" gives the bundle and the text after the colon; false for
+// a name whose part before its last colon is no folder.
+bool SplitBundleName(const std::string& plugin, std::string* bundle, std::string* code)
 {
     const size_t colon = plugin.rfind(':');
-    if (colon == std::string::npos || plugin.size() - colon - 1 != 4 || !IsFolder(plugin.substr(0, colon)))
+    if (colon == std::string::npos || !IsFolder(plugin.substr(0, colon)))
         return false;
     *bundle = plugin.substr(0, colon);
-    *code = TextCode(plugin.substr(colon + 1));
+    *code = plugin.substr(colon + 1);
     return true;
 }
 
@@ -57,26 +58,79 @@ std::shared_ptr<CSuiteHost> SuiteHost(const std::string& bundle, std::string* er
     return host;
 }
 
+// The effects a bundle holds: each one's name as a plug-in ("bundle:twnt")
+// and its effect's name. False with a message when the bundle does not load.
+struct CBundleEffect {
+    std::string plugin;
+    std::string name;
+};
+bool BundleEffects(const std::string& bundle, std::vector<CBundleEffect>* effects, std::string* error)
+{
+    effects->clear();
+    if (IsUnitBundle(bundle)) {
+        std::shared_ptr<CUnitBundle> units = SharedUnitBundle(bundle, error);
+        if (units == nullptr)
+            return false;
+        for (const CUnitComponent& component : units->Components())
+            effects->push_back({bundle + ":" + CodeText(component.description.componentSubType), component.name});
+        return true;
+    }
+    std::shared_ptr<CSuiteHost> host = SuiteHost(bundle, error);
+    if (host == nullptr)
+        return false;
+    for (int32_t i = 0; i < host->TypeCount(); ++i) {
+        const DigiTypeInfo info = host->TypeInfo(i);
+        effects->push_back({bundle + ":" + CodeText(static_cast<OSType>(info.typeID)), info.name});
+    }
+    return true;
+}
+
+// A message that begins with what went wrong and lists the bundle's effects.
+std::string ListingBundle(const std::string& problem, const std::string& bundle)
+{
+    std::vector<CBundleEffect> effects;
+    std::string error;
+    if (!BundleEffects(bundle, &effects, &error))
+        return error;
+    std::string message = problem + "; name one of its effects:";
+    for (const CBundleEffect& effect : effects)
+        message += "\n  " + effect.plugin + "  (" + effect.name + ")";
+    return message;
+}
+
 class CVstInstance : public CPluginInstance {
 public:
     bool Load(const std::string& path, std::string* error) { return m_Host.Load(path, error); }
 
     std::string EffectName() override { return m_Host.EffectName(); }
     int32_t ProgramCount() override { return m_Host.ProgramCount(); }
+    std::string ProgramNameIndexed(int32_t program) override { return m_Host.ProgramNameIndexed(program); }
     void SetProgram(int32_t program) override { m_Host.SetProgram(program); }
     std::string ProgramName() override { return m_Host.ProgramName(); }
     int32_t ParameterCount() override { return m_Host.ParameterCount(); }
     void SetParameter(int32_t index, float value) override { m_Host.SetParameter(index, value); }
-    void Start(float sampleRate, int32_t blockSize) override { m_Host.Start(sampleRate, blockSize); }
+    CParameterText ParameterText(int32_t index) override
+    {
+        return {m_Host.ParameterName(index), m_Host.ParameterDisplay(index), m_Host.ParameterLabel(index)};
+    }
+    bool Start(int32_t sampleRate, int32_t channels, int32_t blockSize, std::string*) override
+    {
+        m_Host.Start(static_cast<float>(sampleRate), blockSize);
+        m_pRenderer.reset(new CVstBlockRenderer(m_Host, channels, blockSize));
+        return true;
+    }
     void Stop() override { m_Host.Stop(); }
     int32_t ReportedDelay() override { return m_Host.Effect()->initialDelay; }
-    std::vector<float> Render(const std::vector<float>& input, int32_t channels, int32_t blockSize) override
+    bool ReportsOwnDelay() override { return true; }
+    bool Process(const float* input, float* output, int32_t frames, std::string*) override
     {
-        return RenderInterleaved(m_Host, input, channels, blockSize);
+        m_pRenderer->Render(input, output, frames);
+        return true;
     }
 
 private:
     CVstHost m_Host;
+    std::unique_ptr<CVstBlockRenderer> m_pRenderer;
 };
 
 class CSuiteInstance : public CPluginInstance {
@@ -89,21 +143,42 @@ public:
 
     std::string EffectName() override { return m_pHost->TypeInfo(m_lType).name; }
     int32_t ProgramCount() override { return 1; }
+    std::string ProgramNameIndexed(int32_t) override { return ProgramName(); }
     void SetProgram(int32_t) override {}
     std::string ProgramName() override { return "as opened"; }
     int32_t ParameterCount() override { return m_Process.ParameterCount(); }
     void SetParameter(int32_t index, float value) override { m_Process.SetParameter(index, value); }
-    // A new process at the rate, as a host makes one for a session.
-    void Start(float sampleRate, int32_t) override
+    CParameterText ParameterText(int32_t index) override
     {
-        std::string ignored;
-        Open(static_cast<int32_t>(sampleRate), &ignored);
+        const DigiControlInfo info = m_Process.ControlInfo(index + 2);
+        return {info.name, info.valueText, info.unit};
+    }
+    std::string ParameterNote() override
+    {
+        return "AudioSuite hosts see the library's control names and unit; the values are the parameters from 0 to 1.\n"
+               "The effect's own names and displays show through its VST file or Audio Unit component.";
+    }
+    // A new process at the rate, as a host makes one for a session; it is
+    // stereo, and a mono signal takes its mono road.
+    bool Start(int32_t sampleRate, int32_t channels, int32_t blockSize, std::string* error) override
+    {
+        m_pRenderer.reset();
+        if (!Open(sampleRate, error))
+            return false;
+        m_pRenderer.reset(new CSuiteBlockRenderer(m_Process, channels, blockSize));
+        return true;
     }
     void Stop() override {}
     int32_t ReportedDelay() override { return -1; }
-    std::vector<float> Render(const std::vector<float>& input, int32_t channels, int32_t blockSize) override
+    bool ReportsOwnDelay() override { return false; }
+    bool Process(const float* input, float* output, int32_t frames, std::string* error) override
     {
-        return RenderInterleaved(m_Process, input, channels, blockSize);
+        const int32_t rendered = m_pRenderer->Render(input, output, frames);
+        if (rendered == frames)
+            return true;
+        *error = EffectName() + " rendered " + std::to_string(rendered) + " of a block of " + std::to_string(frames) +
+                 " frames";
+        return false;
     }
     // The view in a window of its own (any pointer names a window on the
     // process's screen), drawn whole; the picture is the editor's frame.
@@ -128,11 +203,12 @@ private:
     std::shared_ptr<CSuiteHost> m_pHost;  // before the process, which it outlives
     int32_t m_lType;
     CSuiteProcess m_Process;
+    std::unique_ptr<CSuiteBlockRenderer> m_pRenderer;  // after the process, which it uses
 };
 
 // An Audio Unit component: the factory presets are its programs; Start sets
-// both stream formats to stereo at the rate, the slice size to the block
-// size and initialises, as a host does before rendering.
+// both stream formats to the channels at the rate, the slice size to the
+// block size and initialises, as a host does before rendering.
 class CUnitPluginInstance : public CPluginInstance {
 public:
     CUnitPluginInstance(std::shared_ptr<CUnitBundle> bundle, const CUnitComponent& component)
@@ -150,6 +226,12 @@ public:
 
     std::string EffectName() override { return m_Component.name; }
     int32_t ProgramCount() override { return static_cast<int32_t>(m_Unit.FactoryPresets().size()); }
+    std::string ProgramNameIndexed(int32_t program) override
+    {
+        const std::vector<std::pair<SInt32, std::string>> presets = m_Unit.FactoryPresets();
+        const size_t index = static_cast<size_t>(program);
+        return program >= 0 && index < presets.size() ? presets[index].second : std::string();
+    }
     void SetProgram(int32_t program) override { m_Unit.SetPreset(program); }
     std::string ProgramName() override { return m_Unit.PresentPreset().second; }
     int32_t ParameterCount() override { return static_cast<int32_t>(m_Unit.ParameterList().size()); }
@@ -157,10 +239,26 @@ public:
     {
         m_Unit.SetParameter(static_cast<AudioUnitParameterID>(index), value);
     }
-    void Start(float sampleRate, int32_t blockSize) override
+    CParameterText ParameterText(int32_t index) override
     {
+        const AudioUnitParameterID id = static_cast<AudioUnitParameterID>(index);
+        CUnitParameter parameter = {};
+        m_Unit.ParameterInfo(id, &parameter);
+        return {parameter.cfName, m_Unit.ParameterString(id, nullptr), parameter.unitName};
+    }
+    bool Start(int32_t sampleRate, int32_t channels, int32_t blockSize, std::string* error) override
+    {
+        m_pRenderer.reset();
         m_Unit.Uninitialize();
-        m_Unit.Start(sampleRate, 2, static_cast<UInt32>(blockSize));
+        const OSStatus status = m_Unit.Start(static_cast<Float64>(sampleRate), static_cast<UInt32>(channels),
+                                             static_cast<UInt32>(blockSize));
+        if (status != noErr) {
+            *error = "cannot start " + m_Component.name + " at " + std::to_string(sampleRate) + " Hz with " +
+                     std::to_string(channels) + " channels: status " + std::to_string(status);
+            return false;
+        }
+        m_pRenderer.reset(new CUnitBlockRenderer(m_Unit, channels, blockSize));
+        return true;
     }
     void Stop() override { m_Unit.Uninitialize(); }
     // The latency property in whole samples at the stream's rate.
@@ -172,30 +270,34 @@ public:
             return -1;
         return static_cast<int32_t>(seconds * rate + 0.5);
     }
-    std::vector<float> Render(const std::vector<float>& input, int32_t channels, int32_t blockSize) override
+    // The format's latency is one fixed time for every component.
+    bool ReportsOwnDelay() override { return false; }
+    bool Process(const float* input, float* output, int32_t frames, std::string* error) override
     {
-        if (channels != 2) {
-            m_Unit.Uninitialize();
-            Float64 rate = 44100.0;
-            m_Unit.Get(kAudioUnitProperty_SampleRate, &rate, kAudioUnitScope_Output);
-            m_Unit.Start(rate, static_cast<UInt32>(channels), static_cast<UInt32>(blockSize));
-        }
-        return RenderInterleaved(m_Unit, input, channels, blockSize);
+        const OSStatus status = m_pRenderer->Render(input, output, frames);
+        if (status == noErr)
+            return true;
+        *error = m_Component.name + " failed to render: status " + std::to_string(status);
+        return false;
     }
 
 private:
     std::shared_ptr<CUnitBundle> m_pBundle;  // before the unit, which it outlives
     CUnitComponent m_Component;
     CUnitInstance m_Unit;
+    std::unique_ptr<CUnitBlockRenderer> m_pRenderer;  // after the unit, which it uses
 };
 
 }  // namespace
 
 std::unique_ptr<CPluginInstance> OpenPlugin(const std::string& plugin, std::string* error)
 {
-    std::string bundle;
-    OSType code = 0;
-    if (!SplitSuiteType(plugin, &bundle, &code)) {
+    std::string bundle, code;
+    if (!SplitBundleName(plugin, &bundle, &code)) {
+        if (IsFolder(plugin)) {
+            *error = ListingBundle(plugin + " is a bundle", plugin);
+            return nullptr;
+        }
         std::unique_ptr<CVstInstance> instance(new CVstInstance);
         if (!instance->Load(plugin, error))
             return nullptr;
@@ -205,9 +307,9 @@ std::unique_ptr<CPluginInstance> OpenPlugin(const std::string& plugin, std::stri
         std::shared_ptr<CUnitBundle> units = SharedUnitBundle(bundle, error);
         if (units == nullptr)
             return nullptr;
-        const CUnitComponent* component = units->Find(code);
+        const CUnitComponent* component = units->Find(TextCode(code));
         if (component == nullptr) {
-            *error = "no component '" + CodeText(code) + "' in " + bundle;
+            *error = ListingBundle("no component '" + code + "' in " + bundle, bundle);
             return nullptr;
         }
         std::unique_ptr<CUnitPluginInstance> instance(new CUnitPluginInstance(units, *component));
@@ -218,9 +320,9 @@ std::unique_ptr<CPluginInstance> OpenPlugin(const std::string& plugin, std::stri
     std::shared_ptr<CSuiteHost> host = SuiteHost(bundle, error);
     if (host == nullptr)
         return nullptr;
-    const int32_t type = host->FindType(static_cast<int32_t>(code));
+    const int32_t type = code.size() == 4 ? host->FindType(static_cast<int32_t>(TextCode(code))) : -1;
     if (type < 0) {
-        *error = "no effect type '" + CodeText(code) + "' in " + bundle;
+        *error = ListingBundle("no effect type '" + code + "' in " + bundle, bundle);
         return nullptr;
     }
     std::unique_ptr<CSuiteInstance> instance(new CSuiteInstance(host, type));
@@ -233,35 +335,25 @@ std::vector<std::string> ExpandPlugin(const std::string& plugin, std::string* er
 {
     if (!IsFolder(plugin))
         return {plugin};
-    if (IsUnitBundle(plugin)) {
-        std::shared_ptr<CUnitBundle> units = SharedUnitBundle(plugin, error);
-        if (units == nullptr)
-            return {};
-        std::vector<std::string> plugins;
-        for (const CUnitComponent& component : units->Components())
-            plugins.push_back(plugin + ":" + CodeText(component.description.componentSubType));
-        return plugins;
-    }
-    std::shared_ptr<CSuiteHost> host = SuiteHost(plugin, error);
-    if (host == nullptr)
+    std::vector<CBundleEffect> effects;
+    if (!BundleEffects(plugin, &effects, error))
         return {};
     std::vector<std::string> plugins;
-    for (int32_t i = 0; i < host->TypeCount(); ++i)
-        plugins.push_back(plugin + ":" + CodeText(static_cast<OSType>(host->TypeInfo(i).typeID)));
+    for (const CBundleEffect& effect : effects)
+        plugins.push_back(effect.plugin);
     return plugins;
 }
 
 std::string PluginStem(const std::string& plugin)
 {
-    std::string bundle;
-    OSType code = 0;
-    const bool suite = SplitSuiteType(plugin, &bundle, &code);
-    std::string name = suite ? bundle : plugin;
+    std::string bundle, code;
+    const bool inBundle = SplitBundleName(plugin, &bundle, &code);
+    std::string name = inBundle ? bundle : plugin;
     while (name.size() > 1 && name.back() == '/')
         name.pop_back();
     const size_t slash = name.rfind('/');
     name = slash == std::string::npos ? name : name.substr(slash + 1);
     const size_t dot = name.find('.');
     name = dot == std::string::npos ? name : name.substr(0, dot);
-    return suite ? name + "-" + CodeText(code) : name;
+    return inBundle ? name + "-" + code : name;
 }

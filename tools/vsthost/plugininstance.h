@@ -8,7 +8,8 @@
 //     "…/Quellix.component:twnt".
 // An AudioSuite host selects no programs: a type has one, the settings a new
 // process opens with (its effect's first preset); its parameters are set
-// through the host controls.
+// through the host controls, whose names and units are the ones the
+// AudioSuite library gives hosts ("TW0002", "dB").
 #pragma once
 
 #include <cstdint>
@@ -16,26 +17,43 @@
 #include <string>
 #include <vector>
 
+// A parameter as a host shows it.
+struct CParameterText {
+    std::string name;
+    std::string display;  // the current value
+    std::string label;    // its unit
+};
+
 class CPluginInstance {
 public:
     virtual ~CPluginInstance() = default;
 
     virtual std::string EffectName() = 0;
     virtual int32_t ProgramCount() = 0;
+    virtual std::string ProgramNameIndexed(int32_t program) = 0;
     virtual void SetProgram(int32_t program) = 0;
     virtual std::string ProgramName() = 0;
     virtual int32_t ParameterCount() = 0;
     // A value from 0 to 1.
     virtual void SetParameter(int32_t index, float value) = 0;
-    // Ready for blocks at this rate, of at most this many frames; programs
-    // and parameters are set after Start.
-    virtual void Start(float sampleRate, int32_t blockSize) = 0;
+    virtual CParameterText ParameterText(int32_t index) = 0;
+    // A word on what the parameter texts are, when the format shows them in
+    // a way of its own; empty otherwise.
+    virtual std::string ParameterNote() { return ""; }
+    // Ready for blocks of this many channels (1 or 2) at the rate, of at most
+    // blockSize frames; programs and parameters are set after Start. False
+    // with a message when the plug-in cannot run so.
+    virtual bool Start(int32_t sampleRate, int32_t channels, int32_t blockSize, std::string* error) = 0;
     virtual void Stop() = 0;
     // The delay in samples the plug-in reports to hosts once started; −1 when
     // its format reports none.
     virtual int32_t ReportedDelay() = 0;
-    // Interleaved audio of 1 or 2 channels in blocks of blockSize frames.
-    virtual std::vector<float> Render(const std::vector<float>& input, int32_t channels, int32_t blockSize) = 0;
+    // True when the reported delay is the effect's own; false when the
+    // format reports one value for every effect.
+    virtual bool ReportsOwnDelay() = 0;
+    // One block of interleaved audio of at most the started block size. False
+    // with a message when the plug-in reports an error.
+    virtual bool Process(const float* input, float* output, int32_t frames, std::string* error) = 0;
     // Opens the editor in a window, draws it whole and writes what it shows
     // as a PNG file. False with an empty *error for a plug-in that shows no
     // editor of its own through this host (a VST file, whose editor comes
@@ -48,7 +66,9 @@ public:
     }
 };
 
-// A new instance, or null with a message in *error.
+// A new instance, or null with a message in *error. A bundle named without
+// an effect, or with one it does not hold, gets a message that lists the
+// effects it holds.
 std::unique_ptr<CPluginInstance> OpenPlugin(const std::string& plugin, std::string* error);
 
 // The plug-ins a name stands for: an AudioSuite bundle without a type stands

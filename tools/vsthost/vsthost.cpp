@@ -201,33 +201,21 @@ void CVstHost::Process(float** inputs, float** outputs, int32_t frames)
     m_pEffect->process(m_pEffect, inputs, outputs, frames);
 }
 
+CVstBlockRenderer::CVstBlockRenderer(CVstHost& host, int32_t channels, int32_t blockSize)
+    : m_Host(host), m_Blocks(channels, blockSize, host.Effect()->numInputs, host.Effect()->numOutputs)
+{
+}
+
+void CVstBlockRenderer::Render(const float* input, float* output, int32_t frames)
+{
+    m_Blocks.Split(input, frames);
+    m_Host.ProcessReplacing(m_Blocks.Inputs(), m_Blocks.Outputs(), frames);
+    m_Blocks.Join(output, frames);
+}
+
 std::vector<float> RenderInterleaved(CVstHost& host, const std::vector<float>& input, int32_t channels,
                                      int32_t blockSize)
 {
-    const size_t frames = input.size() / static_cast<size_t>(channels);
-    const size_t block = static_cast<size_t>(blockSize);
-    std::vector<float> output(input.size(), 0.f);
-    // Plug-ins may have more than two inputs or outputs: each gets a buffer.
-    const size_t inputs = static_cast<size_t>(std::max(host.Effect()->numInputs, 2));
-    const size_t outputs = static_cast<size_t>(std::max(host.Effect()->numOutputs, 2));
-    std::vector<std::vector<float>> in(inputs, std::vector<float>(block)), out(outputs, std::vector<float>(block));
-    std::vector<float*> inPtr(inputs), outPtr(outputs);
-    for (size_t c = 0; c < inputs; ++c)
-        inPtr[c] = in[c].data();
-    for (size_t c = 0; c < outputs; ++c)
-        outPtr[c] = out[c].data();
-
-    for (size_t start = 0; start < frames; start += block) {
-        const size_t n = std::min(block, frames - start);
-        for (size_t i = 0; i < n; ++i) {
-            const float* frame = &input[(start + i) * static_cast<size_t>(channels)];
-            in[0][i] = frame[0];
-            in[1][i] = channels > 1 ? frame[1] : frame[0];
-        }
-        host.ProcessReplacing(inPtr.data(), outPtr.data(), static_cast<int32_t>(n));
-        for (size_t i = 0; i < n; ++i)
-            for (int32_t c = 0; c < channels; ++c)
-                output[(start + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)] = out[static_cast<size_t>(c)][i];
-    }
-    return output;
+    CVstBlockRenderer renderer(host, channels, blockSize);
+    return RenderWhole(renderer, input, channels, blockSize);
 }

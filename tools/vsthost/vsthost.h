@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "aeffect.h"
+#include "channelblocks.h"
 
 class CVstHost {
 public:
@@ -84,8 +85,21 @@ private:
     AEffect* m_pEffect;
 };
 
-// Runs interleaved audio (1 or 2 channels) through a started instance in
-// blocks of blockSize frames with the replacing entry. A mono signal feeds
-// both inputs and is taken from the left output.
+// Runs interleaved audio (1 or 2 channels) through a started instance block
+// by block with the replacing entry, in buffers made once: one per input and
+// output of the plug-in (at least two each). A mono signal feeds both inputs
+// and is taken from the left output.
+class CVstBlockRenderer {
+public:
+    CVstBlockRenderer(CVstHost& host, int32_t channels, int32_t blockSize);
+    // At most blockSize interleaved frames.
+    void Render(const float* input, float* output, int32_t frames);
+
+private:
+    CVstHost& m_Host;
+    CChannelBlocks m_Blocks;
+};
+
+// A whole signal through a CVstBlockRenderer in blocks of blockSize frames.
 std::vector<float> RenderInterleaved(CVstHost& host, const std::vector<float>& input, int32_t channels,
                                      int32_t blockSize);

@@ -1,8 +1,134 @@
 #include "wavfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <sndfile.h>
 
-bool ReadAudioFile(const std::string& path, CAudioFile* file, std::string* error)
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <random>
+
+namespace {
+
+constexpr int64_t kReadChunk = 4096;  // frames per read of a whole file
+constexpr int kMaxLinks = 40;         // links followed to the target, as the kernel does
+constexpr int kNameAttempts = 100;    // temporary names tried before giving up
+
+// A file opened as a stream of unknown length: libsndfile trims the count of
+// a regular file to the data it holds, so only this way does the header's
+// own count show.
+sf_count_t UnknownLength(void*)
+{
+    return SF_COUNT_MAX;
+}
+sf_count_t SeekFile(sf_count_t offset, int whence, void* file)
+{
+    return lseek(*static_cast<int*>(file), offset, whence);
+}
+sf_count_t ReadFile(void* data, sf_count_t bytes, void* file)
+{
+    return read(*static_cast<int*>(file), data, static_cast<size_t>(bytes));
+}
+sf_count_t WriteNothing(const void*, sf_count_t, void*)
+{
+    return 0;
+}
+sf_count_t TellFile(void* file)
+{
+    return lseek(*static_cast<int*>(file), 0, SEEK_CUR);
+}
+
+// Bytes of one sample of a plain PCM or float subformat; 0 for the others.
+int64_t SampleBytes(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8: return 1;
+    case SF_FORMAT_PCM_16: return 2;
+    case SF_FORMAT_PCM_24: return 3;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT: return 4;
+    case SF_FORMAT_DOUBLE: return 8;
+    default: return 0;
+    }
+}
+
+// The frame count a file's header gives, −1 for none. A WAV header whose
+// data size is all ones, as a writer to a pipe leaves it, gives none.
+int64_t ClaimedFrames(const std::string& path, const SF_INFO& opened)
+{
+    sf_count_t frames = opened.frames;
+    if (opened.seekable) {
+        const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file >= 0) {
+            int handle = file;
+            SF_VIRTUAL_IO stream = {UnknownLength, SeekFile, ReadFile, WriteNothing, TellFile};
+            SF_INFO info = {};
+            if (SNDFILE* sound = sf_open_virtual(&stream, SFM_READ, &info, &handle)) {
+                if (info.frames != SF_COUNT_MAX)
+                    frames = info.frames;
+                sf_close(sound);
+            }
+            close(file);
+        }
+    }
+    if (frames < 0 || frames == SF_COUNT_MAX)
+        return -1;
+    const int major = opened.format & SF_FORMAT_TYPEMASK;
+    const int64_t frameBytes = SampleBytes(opened.format) * opened.channels;
+    constexpr int64_t kAllOnes = 0xFFFFFFFF;
+    if ((major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) && frameBytes > 0 &&
+        (frames + 1) * frameBytes > kAllOnes)
+        return -1;
+    return frames;
+}
+
+std::string Folder(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a path finally names: symbolic links followed, relative ones from
+// their own folder. False when the links go round.
+bool FinalTarget(std::string path, std::string* target)
+{
+    for (int i = 0; i < kMaxLinks; ++i) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            *target = path;
+            return true;
+        }
+        std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+        const ssize_t length = readlink(path.c_str(), &link[0], link.size());
+        if (length < 0 || static_cast<size_t>(length) >= link.size()) {
+            *target = path;
+            return true;
+        }
+        link.resize(static_cast<size_t>(length));
+        path = link[0] == '/' ? link : Folder(path) + "/" + link;
+    }
+    return false;
+}
+
+// The reason for a failed step: the system's when it set one.
+std::string Reason(int number, SNDFILE* sound)
+{
+    return number != 0 ? std::strerror(number) : sf_strerror(sound);
+}
+
+}  // namespace
+
+CAudioReader::~CAudioReader()
+{
+    if (m_pSound != nullptr)
+        sf_close(m_pSound);
+}
+
+bool CAudioReader::Open(const std::string& path, std::string* error)
 {
     SF_INFO info = {};
     SNDFILE* sound = sf_open(path.c_str(), SFM_READ, &info);
@@ -10,32 +136,150 @@ bool ReadAudioFile(const std::string& path, CAudioFile* file, std::string* error
         *error = "cannot read " + path + ": " + sf_strerror(nullptr);
         return false;
     }
-    file->m_lChannels = info.channels;
-    file->m_lSampleRate = info.samplerate;
-    file->m_Samples.assign(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels), 0.f);
-    const sf_count_t read = sf_readf_float(sound, file->m_Samples.data(), info.frames);
-    sf_close(sound);
-    file->m_Samples.resize(static_cast<size_t>(read) * static_cast<size_t>(info.channels));
+    if (m_pSound != nullptr)
+        sf_close(m_pSound);
+    m_pSound = sound;
+    m_Path = path;
+    m_lChannels = info.channels;
+    m_lSampleRate = info.samplerate;
+    m_llHeaderFrames = ClaimedFrames(path, info);
+    m_llFramesRead = 0;
     return true;
+}
+
+int64_t CAudioReader::Read(float* interleaved, int64_t frames, std::string* error)
+{
+    int64_t total = 0;
+    while (total < frames) {
+        const sf_count_t read = sf_readf_float(m_pSound, interleaved + total * m_lChannels, frames - total);
+        if (read <= 0)
+            break;
+        total += read;
+    }
+    if (total < frames && sf_error(m_pSound) != SF_ERR_NO_ERROR) {
+        *error = "cannot read " + m_Path + ": " + sf_strerror(m_pSound);
+        return -1;
+    }
+    m_llFramesRead += total;
+    return total;
+}
+
+CAudioWriter::~CAudioWriter()
+{
+    Abandon();
+}
+
+bool CAudioWriter::Open(const std::string& path, int32_t channels, int32_t sampleRate, std::string* error)
+{
+    Abandon();
+    m_Path = path;
+    if (!FinalTarget(path, &m_Target))
+        return Fail(std::strerror(ELOOP), error);
+    struct stat info;
+    if (stat(m_Target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return Fail(std::strerror(EISDIR), error);
+
+    // A new name beside the target, created with the mode a plain create gives.
+    const std::string folder = Folder(m_Target);
+    const std::string name = m_Target.substr(m_Target.find_last_of('/') + 1);
+    std::random_device device;
+    std::mt19937 random(device());
+    for (int attempt = 0; attempt < kNameAttempts && m_iFile < 0; ++attempt) {
+        const std::string candidate = folder + "/." + name + "." + std::to_string(random() % 1000000) + ".part";
+        m_iFile = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_iFile >= 0)
+            m_TempPath = candidate;
+        else if (errno != EEXIST)
+            return Fail(std::strerror(errno), error);
+    }
+    if (m_iFile < 0)
+        return Fail(std::strerror(EEXIST), error);
+
+    SF_INFO format = {};
+    format.channels = channels;
+    format.samplerate = sampleRate;
+    format.format = SF_FORMAT_RF64 | SF_FORMAT_FLOAT;
+    errno = 0;
+    m_pSound = sf_open_fd(m_iFile, SFM_WRITE, &format, SF_FALSE);
+    if (m_pSound == nullptr)
+        return Fail(Reason(errno, nullptr), error);
+    sf_command(m_pSound, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+    return true;
+}
+
+bool CAudioWriter::Write(const float* interleaved, int64_t frames, std::string* error)
+{
+    errno = 0;
+    if (sf_writef_float(m_pSound, interleaved, frames) != frames)
+        return Fail(Reason(errno, m_pSound), error);
+    return true;
+}
+
+bool CAudioWriter::Commit(std::string* error)
+{
+    errno = 0;
+    const int closed = sf_close(m_pSound);
+    m_pSound = nullptr;
+    if (closed != SF_ERR_NO_ERROR)
+        return Fail(errno != 0 ? std::strerror(errno) : sf_error_number(closed), error);
+    if (fsync(m_iFile) != 0)
+        return Fail(std::strerror(errno), error);
+    const int file = m_iFile;
+    m_iFile = -1;
+    if (close(file) != 0)
+        return Fail(std::strerror(errno), error);
+    if (rename(m_TempPath.c_str(), m_Target.c_str()) != 0)
+        return Fail(std::strerror(errno), error);
+    m_TempPath.clear();
+    return true;
+}
+
+void CAudioWriter::Abandon()
+{
+    if (m_pSound != nullptr)
+        sf_close(m_pSound);
+    m_pSound = nullptr;
+    if (m_iFile >= 0)
+        close(m_iFile);
+    m_iFile = -1;
+    if (!m_TempPath.empty())
+        unlink(m_TempPath.c_str());
+    m_TempPath.clear();
+}
+
+bool CAudioWriter::Fail(const std::string& reason, std::string* error)
+{
+    *error = "cannot write " + m_Path + ": " + reason;
+    Abandon();
+    return false;
+}
+
+bool ReadAudioFile(const std::string& path, CAudioFile* file, std::string* error)
+{
+    CAudioReader reader;
+    if (!reader.Open(path, error))
+        return false;
+    file->m_lChannels = reader.Channels();
+    file->m_lSampleRate = reader.SampleRate();
+    file->m_Samples.clear();
+    const size_t chunk = static_cast<size_t>(kReadChunk) * static_cast<size_t>(reader.Channels());
+    for (;;) {
+        const size_t end = file->m_Samples.size();
+        file->m_Samples.resize(end + chunk);
+        const int64_t read = reader.Read(file->m_Samples.data() + end, kReadChunk, error);
+        if (read < 0)
+            return false;
+        file->m_Samples.resize(end + static_cast<size_t>(read) * static_cast<size_t>(reader.Channels()));
+        if (read < kReadChunk)
+            return true;
+    }
 }
 
 bool WriteAudioFile(const std::string& path, const CAudioFile& file, std::string* error)
 {
-    SF_INFO info = {};
-    info.channels = file.m_lChannels;
-    info.samplerate = file.m_lSampleRate;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* sound = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (sound == nullptr) {
-        *error = "cannot write " + path + ": " + sf_strerror(nullptr);
-        return false;
-    }
-    const sf_count_t frames = static_cast<sf_count_t>(file.m_Samples.size() / static_cast<size_t>(file.m_lChannels));
-    const sf_count_t written = sf_writef_float(sound, file.m_Samples.data(), frames);
-    sf_close(sound);
-    if (written != frames) {
-        *error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    CAudioWriter writer;
+    return writer.Open(path, file.m_lChannels, file.m_lSampleRate, error) &&
+           writer.Write(file.m_Samples.data(),
+                        static_cast<int64_t>(file.m_Samples.size() / static_cast<size_t>(file.m_lChannels)), error) &&
+           writer.Commit(error);
 }
