@@ -64,7 +64,6 @@ plugins=("${vst[@]}" "$dist/SuitePlugin.bundle" "$dist/Quellix.component")
 demo=build/release/demo
 stage "demo" "a noisy test signal through each plug-in (WAV files and editor pictures in $demo)"
 rm -rf "$demo"
-mkdir -p "$demo"
 build/release/tools/vsthost/QuellixDemo "$demo" "${plugins[@]}"
 
 # Every benchmark's own output goes to a file; the terminal gets the
