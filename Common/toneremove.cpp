@@ -14,15 +14,7 @@
 
 namespace {
 
-enum : int32_t {
-    kParamFrequency = 0,
-    kParamWidth = 1,
-    kParamCut = 2,
-    kParamHarmonics = 3,
-    kParamCount = 4,
-};
-
-const char* const kNames[kParamCount] = {"Frequency", "Width", "Cut", "Harmonics"};
+const char* const kNames[CToneRemove::kParamCount] = {"Frequency", "Width", "Cut", "Harmonics"};
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHalfLn2 = 0.34657359027997264;  // ln 2 / 2, octaves to the cookbook's bandwidth term

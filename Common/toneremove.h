@@ -5,12 +5,6 @@
 // Sections at or above the limit R·(0.5 − BW/12) are left out, except the
 // first, which is held at the limit.
 //
-// Parameters (normalised 0 to 1):
-//   0 "Frequency"  f0 = 10^(v·log10(2394.0151) + 1) Hz; shown with 2400
-//   1 "Width"      BW = (v·1.4142135)² octaves
-//   2 "Cut"        g = v·80 − 40 dB (0.5 is transparent)
-//   3 "Harmonics"  sections trunc(v·19 + 1), held to 1 … kMaxSections
-//
 // Each section's output is flushed to 0 when zero, subnormal, infinite or NaN;
 // an output beyond ±100 comes out as 0 and clears that section's x1 and y1.
 // Processing may be in place; a channel with a null input or output pointer is
@@ -30,6 +24,15 @@
 
 class CToneRemove : public CFilter {
 public:
+    // Parameters, normalised 0 to 1.
+    enum : int32_t {
+        kParamFrequency,  // "Frequency": f0 = 10^(v·log10(2394.0151) + 1) Hz; shown with 2400
+        kParamWidth,      // "Width": BW = (v·1.4142135)² octaves
+        kParamCut,        // "Cut": g = v·80 − 40 dB (0.5 is transparent)
+        kParamHarmonics,  // "Harmonics": sections trunc(v·19 + 1), held to 1 … kMaxSections
+        kParamCount
+    };
+
     enum : int32_t { kMaxSections = 20 };
 
     CToneRemove();

@@ -8,9 +8,9 @@
 static void BM_BiQuadHighShelf(benchmark::State& state)
 {
     CBiQuadFilter filter;
-    filter.SetParameter(0, 0.949f);  // the Gleam's brightness stage
-    filter.SetParameter(1, 0.7168f);
-    filter.SetParameter(3, 0.7719f);
+    filter.SetParameter(CBiQuadFilter::kParamFilter, 0.949f);  // the Gleam's brightness stage
+    filter.SetParameter(CBiQuadFilter::kParamFrequency, 0.7168f);
+    filter.SetParameter(CBiQuadFilter::kParamGain, 0.7719f);
     RunStereoBlocks(state, filter);
 }
 BENCHMARK(BM_BiQuadHighShelf);
@@ -18,10 +18,10 @@ BENCHMARK(BM_BiQuadHighShelf);
 static void BM_ToneRemoveTwentySections(benchmark::State& state)
 {
     CToneRemove filter;
-    filter.SetParameter(0, 0.2301f);
-    filter.SetParameter(1, 0.2271f);
-    filter.SetParameter(2, 0.0745f);
-    filter.SetParameter(3, 1.f);
+    filter.SetParameter(CToneRemove::kParamFrequency, 0.2301f);
+    filter.SetParameter(CToneRemove::kParamWidth, 0.2271f);
+    filter.SetParameter(CToneRemove::kParamCut, 0.0745f);
+    filter.SetParameter(CToneRemove::kParamHarmonics, 1.f);
     RunStereoBlocks(state, filter);
 }
 BENCHMARK(BM_ToneRemoveTwentySections);

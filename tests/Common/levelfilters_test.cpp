@@ -67,7 +67,7 @@ TEST(LevelFilters, MissingChannelOrEmptyBlockWritesNothing)
 {
     CFilter* filters[] = {new CClip, new CFade, new CGain};
     for (CFilter* filter : filters) {
-        filter->SetParameter(1, 1.f);  // Clip's level; ignored by the others
+        filter->SetParameter(CClip::kParamLevel, 1.f);  // ignored by the others
         StereoBlock input(8, 0.5f), output(8, 7.f);
         float* in[2] = {input.left.data(), nullptr};
         EXPECT_TRUE(filter->ProcessBlock(in, output.Ptrs(), 8, false));

@@ -55,8 +55,11 @@ TEST(NoiseGate, DisplaysTruncateInSinglePrecision)
         const char* text;
     };
     const Case cases[] = {
-        {0, 0.8f, "-20"}, {0, 0.74f, "-26"}, {0, 0.555f, "-44"}, {0, 1.f, "0"},  {0, 0.f, "-100"},
-        {1, 0.0099f, "0.99"}, {1, 0.f, "0.00"}, {2, 0.0462f, "46"},  {2, 0.175f, "175"}, {2, 0.0399f, "39"},
+        {CNoiseGate::kParamThreshold, 0.8f, "-20"},  {CNoiseGate::kParamThreshold, 0.74f, "-26"},
+        {CNoiseGate::kParamThreshold, 0.555f, "-44"}, {CNoiseGate::kParamThreshold, 1.f, "0"},
+        {CNoiseGate::kParamThreshold, 0.f, "-100"},  {CNoiseGate::kParamAttack, 0.0099f, "0.99"},
+        {CNoiseGate::kParamAttack, 0.f, "0.00"},     {CNoiseGate::kParamRelease, 0.0462f, "46"},
+        {CNoiseGate::kParamRelease, 0.175f, "175"},  {CNoiseGate::kParamRelease, 0.0399f, "39"},
     };
     for (const Case& c : cases) {
         CNoiseGate gate;
@@ -178,8 +181,8 @@ TEST(NoiseGate, ChunkedGateGivesThePerSampleSamples)
         for (int layout = 0; layout < 3; ++layout) {  // stereo, left only, stereo adding
             const bool stereo = layout != 1, add = layout == 2;
             CNoiseGate gate;
-            gate.SetParameter(1, 0.001f);  // fast attack and release, many switches
-            gate.SetParameter(2, 0.0005f);
+            gate.SetParameter(CNoiseGate::kParamAttack, 0.001f);  // fast attack and release, many switches
+            gate.SetParameter(CNoiseGate::kParamRelease, 0.0005f);
             Prepare(gate);
 
             // The reference, on the same steps and threshold.

@@ -106,7 +106,7 @@ Owned<CNoiseReduction> MakeFilter(float strength, uint32_t blockSize)
 {
     Owned<CNoiseReduction> filter(new CNoiseReduction);
     filter->SetBlockSize(blockSize);
-    filter->SetParameter(0, strength);
+    filter->SetParameter(CNoiseReduction::kParamStrength, strength);
     return filter;
 }
 
@@ -457,10 +457,10 @@ TEST(NoiseReduction, Identity)
     EXPECT_STREQ(text, "NoiseReduction");
     EXPECT_EQ(filter.GetUniqueID(), FourCharCode("TWnr"));
     EXPECT_EQ(filter.GetParameterCount(), 1);
-    EXPECT_EQ(filter.GetParameter(0), 0.5f);
+    EXPECT_EQ(filter.GetParameter(CNoiseReduction::kParamStrength), 0.5f);
     filter.GetParameterName(0, text);
     EXPECT_STREQ(text, "Noise Reduction");
-    filter.GetParameterDisplay(0, text);
+    filter.GetParameterDisplay(CNoiseReduction::kParamStrength, text);
     EXPECT_STREQ(text, "0.50");
     std::strcpy(text, "untouched");
     filter.GetParameterName(1, text);
@@ -468,8 +468,8 @@ TEST(NoiseReduction, Identity)
     EXPECT_STREQ(text, "untouched");
     filter.GetParameterLabel(3, text);
     EXPECT_STREQ(text, "");
-    filter.SetParameter(0, 0.418f);
-    filter.GetParameterDisplay(0, text);
+    filter.SetParameter(CNoiseReduction::kParamStrength, 0.418f);
+    filter.GetParameterDisplay(CNoiseReduction::kParamStrength, text);
     EXPECT_STREQ(text, "0.42");
 }
 
@@ -647,7 +647,7 @@ TEST(NoiseReduction, NullChannelIsSkipped)
     const std::vector<float> b = Noise(random, 2048, 0.5f);
 
     CNoiseReduction filter;
-    filter.SetParameter(0, 0.6f);
+    filter.SetParameter(CNoiseReduction::kParamStrength, 0.6f);
     std::vector<float> left(512), right(512, 9.f);
     for (int32_t block = 0; block < 4; ++block) {
         float* in[2] = {const_cast<float*>(a.data()) + 512 * block, nullptr};
@@ -749,7 +749,7 @@ TEST(NoiseReduction, MonoConfiguredFilterHandlesASecondChannel)
     filter.SetBlockSize(4096);
     EXPECT_EQ(filter.m_InFifo[1].m_lBufferSize, filter.m_lFifoSize);
     EXPECT_EQ(filter.m_OutFifo[1].m_lBufferSize, filter.m_lFifoSize);
-    filter.SetParameter(0, 0.5f);
+    filter.SetParameter(CNoiseReduction::kParamStrength, 0.5f);
     std::vector<float> right;
     const std::vector<float> left = Process(filter, signal, {4096}, &signal, &right);
     EXPECT_EQ(right, left);
@@ -762,7 +762,7 @@ TEST(NoiseReduction, CloneTakesBlockSizeAndStrength)
     const Owned<CNoiseReduction> original = MakeFilter(0.9f, 1024);
     const Owned<CFilter> clone(original->Clone());
     EXPECT_EQ(clone->m_dwBlockSize, 1024u);
-    EXPECT_EQ(clone->GetParameter(0), 0.9f);
+    EXPECT_EQ(clone->GetParameter(CNoiseReduction::kParamStrength), 0.9f);
     const std::vector<float> expected = Process(*original, signal, {1024});
     const std::vector<float> out = Process(*static_cast<CNoiseReduction*>(clone.get()), signal, {1024});
     EXPECT_EQ(out, expected);

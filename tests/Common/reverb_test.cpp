@@ -209,13 +209,13 @@ TEST(Reverb, FreezeSustainsTheTailAndIgnoresInput)
     // coming in, the normal one with silence.
     CReverb frozen, normal, frozenOther;
     for (CReverb* r : {&frozen, &normal, &frozenOther}) {
-        r->SetParameter(5, 0.f);  // wet only
+        r->SetParameter(CReverb::kParamDry, 0.f);  // wet only
         r->StartProcess();
         std::vector<float> l = source, rr = source;
         RunBlocks(*r, l, rr);
     }
-    frozen.SetParameter(0, 0.5f);
-    frozenOther.SetParameter(0, 1.f);
+    frozen.SetParameter(CReverb::kParamMode, 0.5f);
+    frozenOther.SetParameter(CReverb::kParamMode, 1.f);
     EXPECT_EQ(Display(frozen, 0), "Freeze");
 
     std::vector<float> inputA = Noise(random, hold), inputB(hold, 0.f);
@@ -234,7 +234,7 @@ TEST(Reverb, FreezeSustainsTheTailAndIgnoresInput)
     std::vector<float> cL(4800, 0.f), cR(4800, 0.f);
     RunBlocks(frozen, cL, cR);
     EXPECT_NEAR(RmsDb(cL, 0, 4800), start, 3.0);
-    frozen.SetParameter(0, 0.4999f);
+    frozen.SetParameter(CReverb::kParamMode, 0.4999f);
     EXPECT_EQ(Display(frozen, 0), "Normal");
     std::vector<float> dL(hold, 0.f), dR(hold, 0.f);
     RunBlocks(frozen, dL, dR);
@@ -272,7 +272,7 @@ TEST(Reverb, MonoInPlaceEqualsSeparateBuffers)
     for (bool add : {false, true}) {
         CReverb separate, inPlace;
         for (CReverb* r : {&separate, &inPlace}) {
-            r->SetParameter(3, 0.4f);  // some cross-feed between the sides
+            r->SetParameter(CReverb::kParamWidth, 0.4f);  // some cross-feed between the sides
             r->StartProcess();
         }
         std::vector<float> in = left, out = left, buffer = left;
@@ -378,7 +378,7 @@ TEST(Reverb, ParametersWaitForTheModel)
     // Set before the model exists, they reach it at StartProcess: a dry level
     // of 0.5 shows in the first samples.
     CReverb reverb;
-    reverb.SetParameter(5, 0.5f);
+    reverb.SetParameter(CReverb::kParamDry, 0.5f);
     reverb.StartProcess();
     std::vector<float> input(16, 0.8f), outL(16), outR(16);
     float* in[2] = {input.data(), input.data()};
@@ -389,7 +389,7 @@ TEST(Reverb, ParametersWaitForTheModel)
     // A clone starts without a model and carries the parameters.
     CFilter* clone = reverb.Clone();
     EXPECT_EQ(static_cast<CReverb*>(clone)->m_pModel, nullptr);
-    EXPECT_EQ(clone->GetParameter(5), 0.5f);
+    EXPECT_EQ(clone->GetParameter(CReverb::kParamDry), 0.5f);
     clone->Delete();
 }
 
@@ -425,8 +425,12 @@ TEST(Reverb, DisplayTexts)
         int32_t index;
         float v;
         const char* text;
-    } displays[] = {{0, 0.5f, "Freeze"}, {0, 0.4999f, "Normal"}, {1, 0.f, "0.700"}, {1, 1.f, "0.980"},
-                    {2, 0.418f, "41"},   {3, 0.f, "0"},          {4, 1.f, "1.000"}, {5, 0.8156f, "0.816"}};
+    } displays[] = {
+        {CReverb::kParamMode, 0.5f, "Freeze"}, {CReverb::kParamMode, 0.4999f, "Normal"},
+        {CReverb::kParamRoomSize, 0.f, "0.700"}, {CReverb::kParamRoomSize, 1.f, "0.980"},
+        {CReverb::kParamDamping, 0.418f, "41"}, {CReverb::kParamWidth, 0.f, "0"},
+        {CReverb::kParamWet, 1.f, "1.000"},     {CReverb::kParamDry, 0.8156f, "0.816"},
+    };
     for (const auto& d : displays) {
         reverb.SetParameter(d.index, d.v);
         EXPECT_EQ(Display(reverb, d.index), d.text) << "index " << d.index << " at " << d.v;
@@ -459,8 +463,8 @@ TEST(Reverb, ParameterChangesDoNotAllocate)
     reverb.ProcessBlock(io, io, 512, false);
     AllocationCounter counter;
     for (int i = 0; i < 4; ++i) {
-        reverb.SetParameter(1, 0.3f + 0.1f * static_cast<float>(i));
-        reverb.SetParameter(0, i % 2 == 0 ? 0.7f : 0.2f);
+        reverb.SetParameter(CReverb::kParamRoomSize, 0.3f + 0.1f * static_cast<float>(i));
+        reverb.SetParameter(CReverb::kParamMode, i % 2 == 0 ? 0.7f : 0.2f);
         reverb.ProcessBlock(io, io, 512, false);
     }
     EXPECT_EQ(counter.Count(), 0);

@@ -25,10 +25,10 @@ constexpr uint32_t kSeed = 611;
 
 void SetAll(CToneRemove& filter, float frequency, float width, float cut, float harmonics)
 {
-    filter.SetParameter(0, frequency);
-    filter.SetParameter(1, width);
-    filter.SetParameter(2, cut);
-    filter.SetParameter(3, harmonics);
+    filter.SetParameter(CToneRemove::kParamFrequency, frequency);
+    filter.SetParameter(CToneRemove::kParamWidth, width);
+    filter.SetParameter(CToneRemove::kParamCut, cut);
+    filter.SetParameter(CToneRemove::kParamHarmonics, harmonics);
 }
 
 // The normalised value whose fundamental is `hertz`.
@@ -386,9 +386,12 @@ TEST(ToneRemove, DisplayTexts)
         float v;
         const char* text;
     } displays[] = {
-        {0, 0.5f, "489.9"}, {0, 1.f, "24000.0"}, {0, 0.f, "10.0"}, {1, 0.1f, "0.020"}, {1, 1.f, "2.000"},
-        {2, 0.5f, "0.0"},   {2, 0.f, "-40.0"},   {2, 1.f, "40.0"}, {3, 0.f, "1"},      {3, 1.f, "20"},
-        {3, 0.5f, "10"},
+        {CToneRemove::kParamFrequency, 0.5f, "489.9"}, {CToneRemove::kParamFrequency, 1.f, "24000.0"},
+        {CToneRemove::kParamFrequency, 0.f, "10.0"},   {CToneRemove::kParamWidth, 0.1f, "0.020"},
+        {CToneRemove::kParamWidth, 1.f, "2.000"},      {CToneRemove::kParamCut, 0.5f, "0.0"},
+        {CToneRemove::kParamCut, 0.f, "-40.0"},        {CToneRemove::kParamCut, 1.f, "40.0"},
+        {CToneRemove::kParamHarmonics, 0.f, "1"},      {CToneRemove::kParamHarmonics, 1.f, "20"},
+        {CToneRemove::kParamHarmonics, 0.5f, "10"},
     };
     for (const auto& d : displays) {
         filter.SetParameter(d.index, d.v);
