@@ -15,7 +15,8 @@
 // Processing runs in chunks of 128 samples: the followers sample by sample,
 // then the curve over the chunk's levels with block forms of log10 and pow
 // that give the library's own floats (decibels.h), so the samples are those
-// of the curve taken sample by sample with Transform.
+// of the curve taken sample by sample with Transform. Plain form:
+// CPerSampleCompander (tests/PlainForms/persamplecompander.h).
 //
 // Threads: ActivatePreset, ProcessBlock, Reset, StartProcess and StopProcess
 // hold the filter's region. StartProcess and ActivatePreset (a change of the

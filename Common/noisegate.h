@@ -7,6 +7,10 @@
 // one at or above the threshold. Each sample leaves with the gain from before
 // that sample's update, so the triggering sample of a closed gate is silent.
 //
+// Blocks run a chunk of samples at a time, the choices made by selection
+// rather than branches; the samples are those of the gate run sample by
+// sample. Plain form: CPerSampleGate (tests/PlainForms/persamplegate.h).
+//
 // Processing may be in place; a channel whose input or output is null is
 // skipped. Threads: ActivatePreset, ProcessBlock and Reset hold the filter's
 // region; nothing here allocates after construction.

@@ -13,6 +13,7 @@
 // separated and combined into the real spectrum, eight bins at a time, then
 // four, then one (each formula written once for every width).
 // Twiddles are tabulated in double and rounded to float once, in Init.
+// Plain form: CPlainRealFFT (tests/PlainForms/plainrealfft.h).
 //
 // Init allocates; Forward and Inverse never do. Not thread-safe: the owner
 // keeps its calls apart.

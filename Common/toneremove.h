@@ -12,6 +12,8 @@
 // both channels side by side in vector lanes, each with its own arithmetic in
 // its order: the samples are those of the cascade run sample by sample.
 //
+// Plain form: CPerSampleCascade (tests/PlainForms/persamplecascade.h).
+//
 // Threads: ActivatePreset, ProcessBlock and Reset take the filter's region.
 // Taps follow the sample rate in force at the last ActivatePreset.
 // ProcessBlock and Reset never allocate.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compander.h"
+#include "persamplecompander.h"
 #include "testsignals.h"
 #include "threadtesting.h"
 
@@ -262,47 +263,8 @@ TEST(Compander, ChannelsShareNothing)
     EXPECT_EQ(ProcessMono(mono, left), outLeft);
 }
 
-namespace {
-
-// The compander one sample at a time, as plainly as it is specified: the
-// follower, the curve through Transform (the library's log10 and pow), and
-// the look-ahead as the input lookAhead samples earlier. The filter runs the
-// curve a block at a time with block forms of the two functions; this is
-// what it must equal, sample for sample.
-std::vector<float> PerSample(const CCompander& c, const std::vector<float>& input, size_t lookAhead)
-{
-    CCompander curve;  // for Transform, with the same curve values
-    curve.m_fPreGain = c.m_fPreGain;
-    curve.m_fCompressThreshold = c.m_fCompressThreshold;
-    curve.m_fExpandThreshold = c.m_fExpandThreshold;
-    curve.m_fPostGain = c.m_fPostGain;
-    curve.m_fCompressSlope = c.m_fCompressSlope;
-    curve.m_fExpandFactor = c.m_fExpandFactor;
-    std::vector<float> output(input.size());
-    float envelope = 0.f, smoothed = 0.f;
-    for (size_t s = 0; s < input.size(); ++s) {
-        const float r = std::fabs(input[s]);
-        const float delayed = s >= lookAhead ? input[s - lookAhead] : 0.f;
-        const float e = envelope;
-        const float follow = r >= e ? e + (r - e) * c.m_fAttack : e + (r - e) * c.m_fRelease;
-        float level = follow * c.m_fSmoothNew + c.m_fSmoothOld * smoothed;
-        if (!std::isfinite(level))
-            level = 0.f;
-        smoothed = level;
-        if (static_cast<double>(level) < 0.001)
-            level = static_cast<float>(0.001);
-        if (level > 20.f)
-            level = (level - 20.f) * 0.9f + 20.f;
-        output[s] = (curve.Transform(level) / level) * delayed;
-        envelope = level;
-    }
-    return output;
-}
-
-}  // namespace
-
-// The block-wise curve gives the samples of the per-sample curve bit for bit:
-// settings across the ranges and beyond them (as a host may store them),
+// The fast compander, its curve a block at a time, equals its plain form bit
+// for bit: settings across the ranges and beyond them (as a host may store them),
 // inputs from −120 dBFS to far above full scale with silence, impulses and
 // non-finite samples, in blocks that do and do not fill the filter's chunks.
 TEST(Compander, BlockCurveGivesThePerSampleSamples)
@@ -356,7 +318,7 @@ TEST(Compander, BlockCurveGivesThePerSampleSamples)
         CCompander compander;
         Prepare(compander, c.settings);
         const size_t lookAhead = std::max<uint32_t>(compander.m_Delay[0].m_dwLength, 2) - 2;
-        const std::vector<float> expected = PerSample(compander, input, lookAhead);
+        const std::vector<float> expected = CPerSampleCompander(compander).Process(input, lookAhead);
         for (uint32_t block : blocks) {
             compander.Reset();
             std::vector<float> output(input.size());

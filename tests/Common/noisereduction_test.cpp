@@ -12,6 +12,7 @@
 #include "allocationcounter.h"
 #include "fourcc.h"
 #include "noisereduction.h"
+#include "plainrealfft.h"
 #include "realfft.h"
 #include "magnitudelaw.h"
 #include "testsignals.h"
@@ -152,113 +153,8 @@ TEST(RealFFT, MatchesPlainDftForwardAndInverse)
     }
 }
 
-namespace {
-
-// The real transform of N = 2^bits samples in its plainest float form, with
-// the transform's own arithmetic: the N/2 complex values (even samples real,
-// odd imaginary) in bit-reversed order, radix-2 passes span by span (the
-// first by 1, the second by ±i, the later ones by the tabulated e^(±iπ·j/h),
-// each twiddle rounded from double), then the split into the real spectrum;
-// the inverse undoes the split first. The vector form must give these floats
-// bit for bit.
-struct CPlainRealFFT {
-    explicit CPlainRealFFT(int32_t bits) : n(int32_t{1} << bits), m(n / 2), re(m), im(m) {}
-
-    void Passes(bool inverse)
-    {
-        int32_t bits = 0;
-        while ((int32_t{1} << bits) < m)
-            ++bits;
-        for (int32_t j = 0; j < m; ++j) {
-            int32_t r = 0;
-            for (int32_t b = 0; b < bits; ++b)
-                if (j & (int32_t{1} << b))
-                    r |= int32_t{1} << (bits - 1 - b);
-            if (r > j) {
-                std::swap(re[j], re[r]);
-                std::swap(im[j], im[r]);
-            }
-        }
-        for (int32_t h = 1; h < m; h *= 2)
-            for (int32_t b = 0; b < m; b += 2 * h)
-                for (int32_t j = 0; j < h; ++j) {
-                    float& xr = re[b + j + h];
-                    float& xi = im[b + j + h];
-                    float tr, ti;
-                    if (h == 1) {
-                        tr = xr;
-                        ti = xi;
-                    } else if (h == 2 && j == 1) {
-                        tr = inverse ? xi : -xi;  // times −i or +i
-                        ti = inverse ? -xr : xr;
-                    } else {
-                        const float wr = static_cast<float>(std::cos(kPi * j / h));
-                        const float wi = static_cast<float>(std::sin(kPi * j / h));
-                        tr = inverse ? wr * xr + wi * xi : wr * xr - wi * xi;
-                        ti = inverse ? wr * xi - wi * xr : wr * xi + wi * xr;
-                    }
-                    xr = re[b + j] - tr;
-                    xi = im[b + j] - ti;
-                    re[b + j] = re[b + j] + tr;
-                    im[b + j] = im[b + j] + ti;
-                }
-    }
-
-    float SplitRe(int32_t k) const { return static_cast<float>(std::cos(2.0 * kPi * k / n)); }
-    float SplitIm(int32_t k) const { return static_cast<float>(std::sin(2.0 * kPi * k / n)); }
-
-    void Forward(float* x)
-    {
-        for (int32_t j = 0; j < m; ++j) {
-            re[j] = x[2 * j];
-            im[j] = x[2 * j + 1];
-        }
-        Passes(false);
-        const float scale = 1.f / static_cast<float>(n), half = 0.5f * scale;
-        x[0] = (re[0] + im[0]) * scale;
-        x[1] = (re[0] - im[0]) * scale;
-        for (int32_t k = 1; k <= m / 2; ++k) {
-            const float er = half * (re[k] + re[m - k]), ei = half * (im[k] - im[m - k]);
-            const float or_ = half * (im[k] + im[m - k]), oi = -half * (re[k] - re[m - k]);
-            const float pr = SplitRe(k) * or_ - SplitIm(k) * oi, pi = SplitRe(k) * oi + SplitIm(k) * or_;
-            x[2 * k] = er + pr;
-            x[2 * k + 1] = ei + pi;
-            if (k != m - k) {
-                x[2 * (m - k)] = er - pr;
-                x[2 * (m - k) + 1] = -(ei - pi);
-            }
-        }
-    }
-
-    void Inverse(float* x)
-    {
-        const float x0 = x[0], xm = x[1];
-        re[0] = x0 + xm;
-        im[0] = x0 - xm;
-        for (int32_t k = 1; k <= m / 2; ++k) {
-            const float xr = x[2 * k], xi = x[2 * k + 1], yr = x[2 * (m - k)], yi = x[2 * (m - k) + 1];
-            const float er = xr + yr, ei = xi - yi, dr = xr - yr, di = xi + yi;
-            const float or_ = dr * SplitRe(k) + di * SplitIm(k), oi = di * SplitRe(k) - dr * SplitIm(k);
-            re[k] = er - oi;
-            im[k] = ei + or_;
-            re[m - k] = er + oi;
-            im[m - k] = -ei + or_;
-        }
-        Passes(true);
-        for (int32_t j = 0; j < m; ++j) {
-            x[2 * j] = re[j];
-            x[2 * j + 1] = im[j];
-        }
-    }
-
-    int32_t n, m;
-    std::vector<float> re, im;
-};
-
-}  // namespace
-
-// The vector transform gives the floats of the plain one, forward and back,
-// at the filter's size and at sizes that take the short paths.
+// The fast transform equals its plain form, float for float, forward and
+// back, at the filter's size and at sizes that take the short paths.
 TEST(RealFFT, SameFloatsAsThePlainForm)
 {
     SeededRandom random;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "persamplecascade.h"
 #include "sinegain.h"
 #include "testsignals.h"
 
@@ -68,56 +69,14 @@ std::string Display(CFilter& filter, int32_t index)
     return text;
 }
 
-// The cascade one sample and one section at a time, as specified, on copies
-// of a filter's taps and histories: each section's step, its flush of zero,
-// subnormal and non-finite outputs, its end of a died-away ring (two outputs
-// in a row below 1e-30) and its ±100 bound.
-struct CPerSampleCascade {
-    _FilterTaps taps[CToneRemove::kMaxSections];
-    _FilterState state[MAX_CHANNELS][CToneRemove::kMaxSections];
-
-    explicit CPerSampleCascade(const CToneRemove& filter)
-    {
-        std::copy(std::begin(filter.m_Taps), std::end(filter.m_Taps), taps);
-        for (int ch = 0; ch < MAX_CHANNELS; ++ch)
-            std::copy(std::begin(filter.m_State[ch]), std::end(filter.m_State[ch]), state[ch]);
-    }
-
-    float Step(int ch, int32_t count, float x)
-    {
-        for (int32_t i = 0; i < count; ++i) {
-            const _FilterTaps& t = taps[i];
-            _FilterState& h = state[ch][i];
-            float y = t.b0 * x + t.b1 * h.x1 + t.b2 * h.x2 - t.a1 * h.y1 - t.a2 * h.y2;
-            if (!std::isnormal(y))
-                y = 0.f;
-            if (std::fabs(y) < 1e-30f && std::fabs(h.y1) < 1e-30f) {
-                y = 0.f;
-                h.y1 = 0.f;
-            }
-            if (y > 100.f || y < -100.f) {
-                y = 0.f;
-                h.x1 = 0.f;
-                h.y1 = 0.f;
-            }
-            h.x2 = h.x1;
-            h.x1 = x;
-            h.y2 = h.y1;
-            h.y1 = y;
-            x = y;
-        }
-        return x;
-    }
-};
-
 }  // namespace
 
-// The filter pipelines the sections across samples in vector lanes; its
-// samples and histories are those of the cascade run one sample at a time,
-// bit for bit: every section count, blocks shorter and longer than the
-// pipeline, one channel or two, adding, in place, a count that falls and
-// rises again (the sections beyond it keep their histories), and inputs that
-// run sections away, ring down to silence or are not finite.
+// The fast filter, its sections pipelined across samples in vector lanes,
+// equals its plain form in samples and histories, bit for bit: every section
+// count, blocks shorter and longer than the pipeline, one channel or two,
+// adding, in place, a count that falls and rises again (the sections beyond
+// it keep their histories), and inputs that run sections away, ring down to
+// silence or are not finite.
 TEST(ToneRemove, PipelinedSectionsGiveThePerSampleSamples)
 {
     SeededRandom random(kSeed);
