@@ -7,12 +7,23 @@
 //
 // Each section's output is flushed to 0 when zero, subnormal, infinite or NaN;
 // an output beyond ±100 comes out as 0 and clears that section's x1 and y1.
+//
+// One step goes beyond the peaking cascade: the ring floor. Two outputs of a
+// section in a row below kRingFloor set its y and y1 to 0. Without it a
+// narrow low section (poles within 2e-3 of the unit circle at 60 Hz) never
+// dies after a loud passage: each subnormal output flushed to 0 at a zero
+// crossing excites it again, so it rings on near 1e-36 for as long as silence
+// lasts, and the cascade computes on subnormal numbers, some 150 000 to
+// 850 000 of them per channel and second, which processors that handle
+// subnormals in microcode pay for many times over. The output changes only
+// below −600 dBFS.
+//
 // Processing may be in place; a channel with a null input or output pointer is
 // skipped and its histories kept. The sections run pipelined across samples,
 // both channels side by side in vector lanes, each with its own arithmetic in
-// its order: the samples are those of the cascade run sample by sample.
-//
-// Plain form: CPerSampleCascade (tests/PlainForms/persamplecascade.h).
+// its order: the samples are those of the cascade, floor included, run sample
+// by sample, whose plain form is CPerSampleCascade
+// (tests/PlainForms/persamplecascade.h).
 //
 // Threads: ActivatePreset, ProcessBlock and Reset take the filter's region.
 // Taps follow the sample rate in force at the last ActivatePreset.
@@ -36,6 +47,7 @@ public:
     };
 
     enum : int32_t { kMaxSections = 20 };
+    static constexpr float kRingFloor = 1e-30f;  // about −600 dBFS: a section this quiet has died away
 
     CToneRemove();
     ~CToneRemove() override;

@@ -307,9 +307,36 @@ TEST(ToneRemove, RunawaySectionRestartsFromTheInput)
     EXPECT_EQ(out[3], 7.f);
 }
 
-// A narrow low section rings down to nothing after a loud passage: its
-// histories end exactly at zero instead of circling near 1e-36, where the
-// next section would compute on subnormal numbers without end.
+// The ring floor, step by step on a pass-through section: a quiet output
+// after a louder one passes, the second quiet output in a row comes out as 0
+// and clears y1, and a louder input passes again at once.
+TEST(ToneRemove, RingFloorEndsTheSecondQuietOutputInARow)
+{
+    CToneRemove filter;
+    SetAll(filter, 0.1f, 0.1f, 0.5f, 0.f);  // one section
+    filter.m_Taps[0] = _FilterTaps{0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f};  // y = x
+    const float loud = 2.f * CToneRemove::kRingFloor, quiet = 0.5f * CToneRemove::kRingFloor;
+    std::vector<float> samples = {loud, quiet, quiet, -loud}, out(4);
+    float* in[2] = {samples.data(), nullptr};
+    float* o[2] = {out.data(), nullptr};
+    filter.ProcessBlock(in, o, 3, false);
+    EXPECT_EQ(out[0], loud);
+    EXPECT_EQ(out[1], quiet) << "the output before was above the floor";
+    EXPECT_EQ(out[2], 0.f) << "the second quiet output in a row";
+    const _FilterState& h = filter.m_State[0][0];
+    EXPECT_EQ(h.y1, 0.f);
+    EXPECT_EQ(h.y2, 0.f) << "the y1 the floor cleared";
+    EXPECT_EQ(h.x1, quiet) << "inputs are kept";
+    float* rest[2] = {samples.data() + 3, nullptr};
+    float* oRest[2] = {out.data() + 3, nullptr};
+    filter.ProcessBlock(rest, oRest, 1, false);
+    EXPECT_EQ(out[3], -loud);
+}
+
+// What the ring floor is for: a narrow low section rings down to nothing
+// after a loud passage, its histories ending exactly at zero instead of
+// circling near 1e-36, where the sections would compute on subnormal numbers
+// without end.
 TEST(ToneRemove, NarrowSectionsFallSilent)
 {
     SeededRandom random(kSeed);

@@ -19,7 +19,7 @@ float CPerSampleCascade::Step(int ch, int32_t count, float x)
         float y = t.b0 * x + t.b1 * h.x1 + t.b2 * h.x2 - t.a1 * h.y1 - t.a2 * h.y2;
         if (!std::isnormal(y))
             y = 0.f;
-        if (std::fabs(y) < 1e-30f && std::fabs(h.y1) < 1e-30f) {
+        if (std::fabs(y) < CToneRemove::kRingFloor && std::fabs(h.y1) < CToneRemove::kRingFloor) {
             y = 0.f;
             h.y1 = 0.f;
         }
