@@ -10,18 +10,10 @@
 
 namespace {
 
-enum : int32_t {
-    kParamFilter = 0,
-    kParamFrequency = 1,
-    kParamQ = 2,
-    kParamGain = 3,
-    kParamCount = 4,
-};
-
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kLimitDivisor = 2.01;  // frequencies are held below sr / 2.01
 
-const char* const kNames[kParamCount] = {"Filter", "Frequency", "Q", "Gain"};
+const char* const kNames[CBiQuadFilter::kParamCount] = {"Filter", "Frequency", "Q", "Gain"};
 
 }  // namespace
 

@@ -28,6 +28,9 @@
 
 class CBiQuadFilter : public CFilter {
 public:
+    // Parameters, normalised 0 to 1 (the laws above).
+    enum : int32_t { kParamFilter, kParamFrequency, kParamQ, kParamGain, kParamCount };
+
     CBiQuadFilter();
     ~CBiQuadFilter() override;
 

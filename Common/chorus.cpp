@@ -71,25 +71,12 @@ float CChorusUnit::ProcessSample(int32_t lChannel, float fInput)
 
 namespace {
 
-enum : int32_t {
-    kLayers,
-    kDelay,
-    kFeedback,
-    kLfoRate,
-    kLfoDepth,
-    kRateRand,
-    kDepthRand,
-    kPhaseDelay,
-    kMix,
-    kParamCount
-};
-
 struct ParamText {
     const char* name;
     const char* label;
 };
 
-const ParamText kTexts[kParamCount] = {
+const ParamText kTexts[CChorus::kParamCount] = {
     {"Layers", ""},     {"Delay", "ms"},     {"Feedback", ""},          {"LFO Rate", "hz"}, {"LFO Depth", "ms"},
     {"Rate Rand", ""},  {"Depth Rand", ""},  {"Phase Delay", "degrees"}, {"Mix", ""},
 };
@@ -157,31 +144,31 @@ void CChorus::GetParameterDisplay(int32_t index, char* out)
         return;
     const float v = GetParameter(index);
     switch (index) {
-    case kLayers:
+    case kParamLayers:
         FormatText(out, "%d", TruncClamp(v * 0.999 * 4.0, INT32_MIN, INT32_MAX - 1) + 1);
         break;
-    case kDelay:
+    case kParamDelay:
         // Milliseconds cut to four characters: 45.5, 5.00, 100.
         FormatText(out, "%.2f", static_cast<double>(v) * 100.0);
         out[4] = '\0';
         break;
-    case kFeedback:
+    case kParamFeedback:
         FormatText(out, "%.1f", (v - 0.5f) * 200.0);
         break;
-    case kLfoRate:
+    case kParamLfoRate:
         FormatText(out, "%.2f", LfoRate(v));
         break;
-    case kLfoDepth:
+    case kParamLfoDepth:
         FormatText(out, "%.2f", v * 10.0);
         break;
-    case kRateRand:
-    case kDepthRand:
+    case kParamRateRand:
+    case kParamDepthRand:
         FormatText(out, "%.2f", v * 100.0);
         break;
-    case kPhaseDelay:
+    case kParamPhaseDelay:
         FormatText(out, "%.1f", v * 360.0);
         break;
-    case kMix:
+    case kParamMix:
         FormatText(out, "%d", TruncClamp((v - 0.5f) * 200.f, INT32_MIN, INT32_MAX));
         break;
     }
@@ -243,18 +230,18 @@ void CChorus::ActivatePreset()
         p[i] = m_Preset.GetParameter(i);
     const float sampleRate = m_fSampleRate;
 
-    const float rate = LfoRate(p[kLfoRate]);
-    const float depth = p[kLfoDepth] * sampleRate / 100.f;
-    const float feedback = (p[kFeedback] - 0.5f) * 1.99f;
-    m_fWet = p[kMix];
-    m_fDry = 1.f - p[kMix];
+    const float rate = LfoRate(p[kParamLfoRate]);
+    const float depth = p[kParamLfoDepth] * sampleRate / 100.f;
+    const float feedback = (p[kParamFeedback] - 0.5f) * 1.99f;
+    m_fWet = p[kParamMix];
+    m_fDry = 1.f - p[kParamMix];
     // Held to the layers there are, whatever value a host sends.
-    m_lLayers = TruncClamp(1.f + (p[kLayers] * 0.999f) * 4.f, 1, kChorusLayers);
+    m_lLayers = TruncClamp(1.f + (p[kParamLayers] * 0.999f) * 4.f, 1, kChorusLayers);
     // Never below the depth, so the swept delay (base ± depth) stays >= 0.
-    const float delay = std::fmax(depth, p[kDelay] * sampleRate / 10.f);
+    const float delay = std::fmax(depth, p[kParamDelay] * sampleRate / 10.f);
 
     const float level = static_cast<float>(m_fWet / std::sqrt(static_cast<double>(m_lLayers)));
     for (int32_t i = 0; i < m_lLayers; ++i)
-        m_units[i].Init(MAX_CHANNELS, delay, depth, p[kDepthRand], rate, p[kRateRand], p[kPhaseDelay],
+        m_units[i].Init(MAX_CHANNELS, delay, depth, p[kParamDepthRand], rate, p[kParamRateRand], p[kParamPhaseDelay],
                         sampleRate, level, feedback, false);
 }

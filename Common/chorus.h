@@ -55,6 +55,20 @@ enum : int32_t { kChorusLayers = 4 };
 
 class CChorus : public CFilter {
 public:
+    // Parameters, normalised 0 to 1.
+    enum : int32_t {
+        kParamLayers,      // "Layers": 1 to kChorusLayers
+        kParamDelay,       // "Delay": v·100 ms
+        kParamFeedback,    // "Feedback": (v − 0.5)·1.99
+        kParamLfoRate,     // "LFO Rate": 0.01 to 10 Hz on a log scale
+        kParamLfoDepth,    // "LFO Depth": v·10 ms
+        kParamRateRand,    // "Rate Rand"
+        kParamDepthRand,   // "Depth Rand"
+        kParamPhaseDelay,  // "Phase Delay": v·360°
+        kParamMix,         // "Mix": wet v, dry 1 − v
+        kParamCount
+    };
+
     CChorus();
     ~CChorus() override;
 

@@ -8,16 +8,10 @@
 #include "regionlock.h"
 #include "textformat.h"
 
-namespace {
-
-enum : int32_t { kClip, kLevel, kParamCount };
-
-}  // namespace
-
 CClip::CClip() : m_fGain(1.f), m_fLevel(0.f)
 {
     m_Preset.Init(kParamCount);
-    m_Preset.SetParameter(kClip, 0.f);
+    m_Preset.SetParameter(kParamClip, 0.f);
     ActivatePreset();
 }
 
@@ -59,17 +53,17 @@ void CClip::GetParameterLabel(int32_t index, char* out)
 void CClip::GetParameterDisplay(int32_t index, char* out)
 {
     const float v = GetParameter(index);
-    if (index == kClip)
+    if (index == kParamClip)
         FormatText(out, "%.2f", 60.f * v);
-    else if (index == kLevel)
+    else if (index == kParamLevel)
         FormatLevel(out, v);
 }
 
 void CClip::GetParameterName(int32_t index, char* out)
 {
-    if (index == kClip)
+    if (index == kParamClip)
         std::strcpy(out, "Clip");
-    else if (index == kLevel)
+    else if (index == kParamLevel)
         std::strcpy(out, "Level");
 }
 
@@ -101,8 +95,8 @@ void CClip::Delete()
 void CClip::ActivatePreset()
 {
     CRegionLock lock(m_Region);
-    const float u = m_Preset.GetParameter(kClip);
-    const float l = m_Preset.GetParameter(kLevel);
+    const float u = m_Preset.GetParameter(kParamClip);
+    const float l = m_Preset.GetParameter(kParamLevel);
     const float exponent = u * 60.f / 20.f;
     m_fGain = static_cast<float>(std::pow(10.0, static_cast<double>(exponent)));
     m_fLevel = l * l;

@@ -14,6 +14,8 @@
 
 class CClip : public CFilter {
 public:
+    enum : int32_t { kParamClip, kParamLevel, kParamCount };  // parameters
+
     CClip();
     ~CClip() override;
 

@@ -15,27 +15,14 @@
 
 namespace {
 
-enum : int32_t {
-    kPreGain,
-    kCompress,
-    kCompressThreshold,
-    kExpand,
-    kExpandThreshold,
-    kAttack,
-    kRelease,
-    kSmoothing,
-    kPostGain,
-    kDelay,
-    kParamCount
-};
+const float kDefaults[CCompander::kParamCount] = {0.5f, 0.f, 0.8f, 0.f, 0.4f, 0.02f, 0.04f, 0.5f, 0.5f, 0.f};
 
-const float kDefaults[kParamCount] = {0.5f, 0.f, 0.8f, 0.f, 0.4f, 0.02f, 0.04f, 0.5f, 0.5f, 0.f};
-
-const char* const kNames[kParamCount] = {"Pre Gain",  "Compress", "Threshold", "Expand",    "Threshold",
-                                         "Attack",    "Release",  "Smoothing", "Post Gain", "Delay"};
+const char* const kNames[CCompander::kParamCount] = {"Pre Gain",  "Compress", "Threshold", "Expand",    "Threshold",
+                                                     "Attack",    "Release",  "Smoothing", "Post Gain", "Delay"};
 
 // Smoothing (index 7) has no unit; its label is left unwritten.
-const char* const kLabels[kParamCount] = {"dB", "Ratio", "dB", "Ratio", "dB", "ms", "ms", nullptr, "dB", "ms"};
+const char* const kLabels[CCompander::kParamCount] = {"dB", "Ratio", "dB", "Ratio", "dB",
+                                                      "ms", "ms",    nullptr, "dB", "ms"};
 
 constexpr double kLevelFloor = 0.001;    // −60 dB: the smallest level the curve sees
 constexpr float kSoftLimitLevel = 20.f;  // linear; above it the level rises at 0.9
@@ -134,30 +121,30 @@ void CCompander::GetParameterDisplay(int32_t index, char* out)
 {
     const float v = GetParameter(index);
     switch (index) {
-    case kPreGain:
-    case kPostGain:
+    case kParamPreGain:
+    case kParamPostGain:
         FormatText(out, "%.1f", GainDb(v));
         break;
-    case kCompress:
+    case kParamCompress:
         FormatText(out, "%.2f:1", DisplayRatio(v));
         break;
-    case kExpand:
+    case kParamExpand:
         FormatText(out, "1:%.2f", DisplayRatio(v));
         break;
-    case kCompressThreshold:
-    case kExpandThreshold:
+    case kParamCompressThreshold:
+    case kParamExpandThreshold:
         FormatText(out, "%d", TruncClamp(ThresholdDb(v), INT32_MIN, INT32_MAX));
         break;
-    case kAttack:
+    case kParamAttack:
         FormatText(out, "%.2f", v * 10.f);
         break;
-    case kRelease:
+    case kParamRelease:
         FormatText(out, "%.2f", v * 100.f);
         break;
-    case kSmoothing:
+    case kParamSmoothing:
         FormatText(out, "%.2f", v);
         break;
-    case kDelay:
+    case kParamDelay:
         FormatText(out, "%.1f", v * 20.f);
         break;
     default:
@@ -349,20 +336,20 @@ void CCompander::ActivatePreset()
 {
     CRegionLock lock(m_Region);
     const float rate = m_fSampleRate;
-    m_fCompressSlope = 1.f - m_Preset.GetParameter(kCompress);
+    m_fCompressSlope = 1.f - m_Preset.GetParameter(kParamCompress);
     // The compression threshold is never below the expansion threshold.
-    if (m_Preset.GetParameter(kExpandThreshold) > m_Preset.GetParameter(kCompressThreshold))
-        m_Preset.SetParameter(kCompressThreshold, m_Preset.GetParameter(kExpandThreshold));
-    m_fCompressThreshold = ThresholdDb(m_Preset.GetParameter(kCompressThreshold));
-    m_fExpandFactor = 1.f / (1.f - 0.999f * m_Preset.GetParameter(kExpand));
-    m_fExpandThreshold = ThresholdDb(m_Preset.GetParameter(kExpandThreshold));
-    m_fAttack = 10.f / (std::max(0.0001f, m_Preset.GetParameter(kAttack)) * rate);
-    m_fRelease = 1.f / (std::max(0.001f, m_Preset.GetParameter(kRelease)) * rate);
-    m_fPostGain = GainDb(m_Preset.GetParameter(kPostGain));
-    m_fPreGain = GainDb(m_Preset.GetParameter(kPreGain));
-    m_fSmoothOld = 0.99f * m_Preset.GetParameter(kSmoothing);
+    if (m_Preset.GetParameter(kParamExpandThreshold) > m_Preset.GetParameter(kParamCompressThreshold))
+        m_Preset.SetParameter(kParamCompressThreshold, m_Preset.GetParameter(kParamExpandThreshold));
+    m_fCompressThreshold = ThresholdDb(m_Preset.GetParameter(kParamCompressThreshold));
+    m_fExpandFactor = 1.f / (1.f - 0.999f * m_Preset.GetParameter(kParamExpand));
+    m_fExpandThreshold = ThresholdDb(m_Preset.GetParameter(kParamExpandThreshold));
+    m_fAttack = 10.f / (std::max(0.0001f, m_Preset.GetParameter(kParamAttack)) * rate);
+    m_fRelease = 1.f / (std::max(0.001f, m_Preset.GetParameter(kParamRelease)) * rate);
+    m_fPostGain = GainDb(m_Preset.GetParameter(kParamPostGain));
+    m_fPreGain = GainDb(m_Preset.GetParameter(kParamPreGain));
+    m_fSmoothOld = 0.99f * m_Preset.GetParameter(kParamSmoothing);
     m_fSmoothNew = 1.f - m_fSmoothOld;
-    const uint32_t length = LookAheadLength(m_Preset.GetParameter(kDelay), rate);
+    const uint32_t length = LookAheadLength(m_Preset.GetParameter(kParamDelay), rate);
     for (CDelayUnit& delay : m_Delay)
         delay.SetDelayLength(length);
 }
@@ -370,13 +357,13 @@ void CCompander::ActivatePreset()
 int32_t CCompander::Init(float attack, float release, float compress, float expand, float compressThreshold,
                          float expandThreshold, float postGain)
 {
-    m_Preset.SetParameter(kAttack, attack);
-    m_Preset.SetParameter(kRelease, release);
-    m_Preset.SetParameter(kCompress, compress);
-    m_Preset.SetParameter(kExpand, expand);
-    m_Preset.SetParameter(kCompressThreshold, compressThreshold);
-    m_Preset.SetParameter(kExpandThreshold, expandThreshold);
-    m_Preset.SetParameter(kPostGain, postGain);
+    m_Preset.SetParameter(kParamAttack, attack);
+    m_Preset.SetParameter(kParamRelease, release);
+    m_Preset.SetParameter(kParamCompress, compress);
+    m_Preset.SetParameter(kParamExpand, expand);
+    m_Preset.SetParameter(kParamCompressThreshold, compressThreshold);
+    m_Preset.SetParameter(kParamExpandThreshold, expandThreshold);
+    m_Preset.SetParameter(kParamPostGain, postGain);
     ActivatePreset();
     return 1;
 }

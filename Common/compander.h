@@ -9,20 +9,14 @@
 // applied to the input delayed by the look-ahead line, so the gain moves
 // before the sound that causes it. The two channels share nothing.
 //
-// Parameters (normalised 0 to 1, v): 0 pre-gain v·48 − 24 dB; 1 compress,
-// Kc = 1 − v; 2 compression threshold v·100 − 100 dB, raised to parameter 4
-// when below it; 3 expand, Ke = 1/(1 − 0.999·v); 4 expansion threshold
-// v·100 − 100 dB; 5 attack v·10 ms; 6 release v·100 ms; 7 smoothing 0.99·v;
-// 8 post-gain v·48 − 24 dB; 9 look-ahead v·20 ms (v held to [0, 1] there, as
-// it sizes memory). The defaults are the identity.
-//
 // Processing may be in place; a channel whose input or output is null is
 // skipped. Rate changes take effect at the next ActivatePreset.
 //
 // Processing runs in chunks of 128 samples: the followers sample by sample,
 // then the curve over the chunk's levels with block forms of log10 and pow
 // that give the library's own floats (decibels.h), so the samples are those
-// of the curve taken sample by sample with Transform.
+// of the curve taken sample by sample with Transform. Plain form:
+// CPerSampleCompander (tests/PlainForms/persamplecompander.h).
 //
 // Threads: ActivatePreset, ProcessBlock, Reset, StartProcess and StopProcess
 // hold the filter's region. StartProcess and ActivatePreset (a change of the
@@ -36,6 +30,21 @@
 
 class CCompander : public CFilter {
 public:
+    // Parameters, normalised 0 to 1 (v). The defaults are the identity.
+    enum : int32_t {
+        kParamPreGain,            // v·48 − 24 dB
+        kParamCompress,           // Kc = 1 − v
+        kParamCompressThreshold,  // v·100 − 100 dB, raised to kParamExpandThreshold when below it
+        kParamExpand,             // Ke = 1/(1 − 0.999·v)
+        kParamExpandThreshold,    // v·100 − 100 dB
+        kParamAttack,             // v·10 ms
+        kParamRelease,            // v·100 ms
+        kParamSmoothing,          // 0.99·v
+        kParamPostGain,           // v·48 − 24 dB
+        kParamDelay,              // look-ahead v·20 ms (v held to [0, 1], as it sizes memory)
+        kParamCount
+    };
+
     CCompander();
     ~CCompander() override;
 
@@ -56,9 +65,8 @@ public:
 
     // The static curve: output level for a linear input level.
     float Transform(float level);
-    // Stores attack, release, compress, expand, compression threshold,
-    // expansion threshold and post-gain (parameters 5, 6, 1, 3, 2, 4, 8) and
-    // activates them.
+    // Stores the parameters of these names (pre-gain, smoothing and
+    // look-ahead keep theirs) and activates them.
     int32_t Init(float attack, float release, float compress, float expand, float compressThreshold,
                  float expandThreshold, float postGain);
 

@@ -9,20 +9,18 @@
 
 namespace {
 
-enum : int32_t { kDelayLeft, kDelayRight, kMix, kParamCount };
-
 constexpr float kMaxDelaySeconds = 8.f;  // cap for values a host sends beyond 1
 
-const char* const kNames[kParamCount] = {"Delay Left", "Delay Right", "Mix"};
+const char* const kNames[CDelayFilter::kParamCount] = {"Delay Left", "Delay Right", "Mix"};
 
 }  // namespace
 
 CDelayFilter::CDelayFilter() : m_fWet(0.f), m_fDry(1.f)
 {
     m_Preset.Init(kParamCount);
-    m_Preset.SetParameter(kDelayLeft, 0.1f);
-    m_Preset.SetParameter(kDelayRight, 0.2f);
-    m_Preset.SetParameter(kMix, 0.5f);
+    m_Preset.SetParameter(kParamDelayLeft, 0.1f);
+    m_Preset.SetParameter(kParamDelayRight, 0.2f);
+    m_Preset.SetParameter(kParamMix, 0.5f);
     ActivatePreset();
 }
 
@@ -57,7 +55,7 @@ int32_t CDelayFilter::GetParameterCount()
 
 void CDelayFilter::GetParameterLabel(int32_t index, char* out)
 {
-    std::strcpy(out, static_cast<uint32_t>(index) <= kDelayRight ? "ms" : "");
+    std::strcpy(out, static_cast<uint32_t>(index) <= kParamDelayRight ? "ms" : "");
 }
 
 void CDelayFilter::GetParameterDisplay(int32_t index, char* out)
@@ -65,7 +63,7 @@ void CDelayFilter::GetParameterDisplay(int32_t index, char* out)
     if (static_cast<uint32_t>(index) >= kParamCount)
         return;
     const float v = GetParameter(index);
-    if (index == kMix)
+    if (index == kParamMix)
         FormatText(out, "%d", TruncClamp((v - 0.5f) * 200.f, INT32_MIN, INT32_MAX));
     else if (v == 0.f)
         std::strcpy(out, "Off");
@@ -130,7 +128,7 @@ void CDelayFilter::Delete()
 void CDelayFilter::ActivatePreset()
 {
     CRegionLock lock(m_Region);
-    m_fWet = m_Preset.GetParameter(kMix);
+    m_fWet = m_Preset.GetParameter(kParamMix);
     m_fDry = 1.f - m_fWet;
     // Line length trunc(v·R/10) + 1: the delayed part lags by at least one
     // sample ("Off" included).

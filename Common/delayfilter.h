@@ -20,6 +20,8 @@
 
 class CDelayFilter : public CFilter {
 public:
+    enum : int32_t { kParamDelayLeft, kParamDelayRight, kParamMix, kParamCount };  // parameters
+
     CDelayFilter();
     ~CDelayFilter() override;
 

@@ -57,7 +57,7 @@ float CDJEcho::DelayOf(float v, double tempo) const
 
 void CDJEcho::GetParameterLabel(int32_t index, char* out)
 {
-    if (static_cast<uint32_t>(index) <= echo::kDelayB)
+    if (static_cast<uint32_t>(index) <= echo::kParamDelayB)
         std::strcpy(out, CurrentTempo() != 0.0 ? "beats" : "ms");
     else
         out[0] = '\0';
@@ -124,7 +124,7 @@ void CDJEcho::ActivatePreset()
     const echo::Gains gains = echo::GainsOf(m_Preset);
     m_fWet = gains.wet;
     m_fDry = gains.dry;
-    const float delayA = DelayOf(m_Preset.GetParameter(echo::kDelayA), tempo);
-    const float delayB = DelayOf(m_Preset.GetParameter(echo::kDelayB), tempo);
+    const float delayA = DelayOf(m_Preset.GetParameter(echo::kParamDelayA), tempo);
+    const float delayB = DelayOf(m_Preset.GetParameter(echo::kParamDelayB), tempo);
     echo::InitUnits(m_unitA, m_unitB, gains, delayA, delayB, m_fSampleRate);
 }

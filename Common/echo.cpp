@@ -84,20 +84,20 @@ namespace echo {
 void InitPreset(CFilterPreset& preset)
 {
     preset.Init(kParamCount);
-    preset.SetParameter(kDelayA, 0.1f);
-    preset.SetParameter(kDelayB, 0.f);
-    preset.SetParameter(kFeedback, 0.4f);
-    preset.SetParameter(kDamping, 0.5f);
-    preset.SetParameter(kMix, 0.5f);
+    preset.SetParameter(kParamDelayA, 0.1f);
+    preset.SetParameter(kParamDelayB, 0.f);
+    preset.SetParameter(kParamFeedback, 0.4f);
+    preset.SetParameter(kParamDamping, 0.5f);
+    preset.SetParameter(kParamMix, 0.5f);
 }
 
 Gains GainsOf(const CFilterPreset& preset)
 {
     Gains gains;
-    gains.feedback = (preset.GetParameter(kFeedback) - 0.5f) * 1.99f;
-    const float m = 1.f - 0.99f * preset.GetParameter(kDamping);
+    gains.feedback = (preset.GetParameter(kParamFeedback) - 0.5f) * 1.99f;
+    const float m = 1.f - 0.99f * preset.GetParameter(kParamDamping);
     gains.damping = m * m;
-    gains.wet = preset.GetParameter(kMix);
+    gains.wet = preset.GetParameter(kParamMix);
     gains.dry = 1.f - gains.wet;
     return gains;
 }
@@ -124,19 +124,19 @@ void ParameterName(int32_t index, char* out)
 bool ParameterDisplay(int32_t index, float v, char* out)
 {
     switch (index) {
-    case kDelayA:
-    case kDelayB:
+    case kParamDelayA:
+    case kParamDelayB:
         if (v != 0.f)
             return false;
         std::strcpy(out, "Off");
         break;
-    case kFeedback:
+    case kParamFeedback:
         FormatText(out, "%.1f", (v - 0.5f) * 200.f);
         break;
-    case kDamping:
+    case kParamDamping:
         FormatText(out, "%.1f", 100.f * v);
         break;
-    case kMix:
+    case kParamMix:
         FormatText(out, "%d", TruncClamp((v - 0.5f) * 200.f, INT32_MIN, INT32_MAX));
         break;
     default:
@@ -198,7 +198,7 @@ int32_t CEcho::GetParameterCount()
 
 void CEcho::GetParameterLabel(int32_t index, char* out)
 {
-    std::strcpy(out, static_cast<uint32_t>(index) <= echo::kDelayB ? "ms" : "");
+    std::strcpy(out, static_cast<uint32_t>(index) <= echo::kParamDelayB ? "ms" : "");
 }
 
 void CEcho::GetParameterDisplay(int32_t index, char* out)
@@ -254,7 +254,7 @@ void CEcho::ActivatePreset()
     m_fWet = gains.wet;
     m_fDry = gains.dry;
     // Delays in seconds: v·R samples.
-    const float delayA = m_Preset.GetParameter(echo::kDelayA) * m_fSampleRate;
-    const float delayB = m_Preset.GetParameter(echo::kDelayB) * m_fSampleRate;
+    const float delayA = m_Preset.GetParameter(echo::kParamDelayA) * m_fSampleRate;
+    const float delayB = m_Preset.GetParameter(echo::kParamDelayB) * m_fSampleRate;
     echo::InitUnits(m_unitA, m_unitB, gains, delayA, delayB, m_fSampleRate);
 }

@@ -51,7 +51,7 @@ public:
 // What the two echo filters share: parameter layout, texts and gains.
 namespace echo {
 
-enum : int32_t { kDelayA, kDelayB, kFeedback, kDamping, kMix, kParamCount };
+enum : int32_t { kParamDelayA, kParamDelayB, kParamFeedback, kParamDamping, kParamMix, kParamCount };
 
 constexpr float kMaxSeconds = 8.f;  // longest line, whatever a host or tempo asks
 

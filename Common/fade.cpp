@@ -6,16 +6,10 @@
 #include "regionlock.h"
 #include "textformat.h"
 
-namespace {
-
-enum : int32_t { kFade, kParamCount };
-
-}  // namespace
-
 CFade::CFade() : m_fFactor(1.f)
 {
     m_Preset.Init(kParamCount);
-    m_Preset.SetParameter(kFade, 1.f);
+    m_Preset.SetParameter(kParamFade, 1.f);
     ActivatePreset();
 }
 
@@ -50,19 +44,19 @@ int32_t CFade::GetParameterCount()
 
 void CFade::GetParameterLabel(int32_t index, char* out)
 {
-    if (index == kFade)
+    if (index == kParamFade)
         std::strcpy(out, "dB");
 }
 
 void CFade::GetParameterDisplay(int32_t index, char* out)
 {
-    if (index == kFade)
-        FormatLevel(out, GetParameter(kFade));
+    if (index == kParamFade)
+        FormatLevel(out, GetParameter(kParamFade));
 }
 
 void CFade::GetParameterName(int32_t index, char* out)
 {
-    if (index == kFade)
+    if (index == kParamFade)
         std::strcpy(out, "Fade");
 }
 
@@ -93,6 +87,6 @@ void CFade::Delete()
 void CFade::ActivatePreset()
 {
     CRegionLock lock(m_Region);
-    const float f = m_Preset.GetParameter(kFade);
+    const float f = m_Preset.GetParameter(kParamFade);
     m_fFactor = f * f;
 }

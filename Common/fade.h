@@ -10,6 +10,8 @@
 
 class CFade : public CFilter {
 public:
+    enum : int32_t { kParamFade, kParamCount };  // parameters
+
     CFade();
     ~CFade() override;
 

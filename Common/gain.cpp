@@ -8,16 +8,10 @@
 #include "regionlock.h"
 #include "textformat.h"
 
-namespace {
-
-enum : int32_t { kGain, kParamCount };
-
-}  // namespace
-
 CGain::CGain() : m_fFactor(1.f)
 {
     m_Preset.Init(kParamCount);
-    m_Preset.SetParameter(kGain, 0.5f);
+    m_Preset.SetParameter(kParamGain, 0.5f);
     ActivatePreset();
 }
 
@@ -52,19 +46,19 @@ int32_t CGain::GetParameterCount()
 
 void CGain::GetParameterLabel(int32_t index, char* out)
 {
-    if (index == kGain)
+    if (index == kParamGain)
         std::strcpy(out, "dB");
 }
 
 void CGain::GetParameterDisplay(int32_t index, char* out)
 {
-    if (index == kGain)
-        FormatText(out, "%.2f", 40.f * GetParameter(kGain) - 20.f);
+    if (index == kParamGain)
+        FormatText(out, "%.2f", 40.f * GetParameter(kParamGain) - 20.f);
 }
 
 void CGain::GetParameterName(int32_t index, char* out)
 {
-    if (index == kGain)
+    if (index == kParamGain)
         std::strcpy(out, "Gain");
 }
 
@@ -88,6 +82,6 @@ void CGain::Delete()
 void CGain::ActivatePreset()
 {
     CRegionLock lock(m_Region);
-    const float exponent = (m_Preset.GetParameter(kGain) - 0.5f) * 2.f;
+    const float exponent = (m_Preset.GetParameter(kParamGain) - 0.5f) * 2.f;
     m_fFactor = static_cast<float>(std::pow(10.0, static_cast<double>(exponent)));
 }

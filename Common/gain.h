@@ -10,6 +10,8 @@
 
 class CGain : public CFilter {
 public:
+    enum : int32_t { kParamGain, kParamCount };  // parameters
+
     CGain();
     ~CGain() override;
 

@@ -10,8 +10,6 @@
 
 namespace {
 
-enum : int32_t { kPan, kParamCount };
-
 // The gain of a side through its level in dB, as the level controls do it:
 // √0 gives −∞ dB and so exactly 0.
 float PanGain(float share)
@@ -25,7 +23,7 @@ float PanGain(float share)
 CMonoFilter::CMonoFilter() : m_fGainLeft(0.f), m_fGainRight(0.f)
 {
     m_Preset.Init(kParamCount);
-    m_Preset.SetParameter(kPan, 0.5f);
+    m_Preset.SetParameter(kParamPan, 0.5f);
     ActivatePreset();
 }
 
@@ -65,13 +63,13 @@ void CMonoFilter::GetParameterLabel(int32_t, char* out)
 
 void CMonoFilter::GetParameterDisplay(int32_t index, char* out)
 {
-    if (index == kPan)
-        FormatText(out, "%d", TruncClamp(GetParameter(kPan) * 180.9, INT32_MIN + 90, INT32_MAX) - 90);
+    if (index == kParamPan)
+        FormatText(out, "%d", TruncClamp(GetParameter(kParamPan) * 180.9, INT32_MIN + 90, INT32_MAX) - 90);
 }
 
 void CMonoFilter::GetParameterName(int32_t index, char* out)
 {
-    if (index == kPan)
+    if (index == kParamPan)
         std::strcpy(out, "Pan");
 }
 
@@ -98,7 +96,7 @@ void CMonoFilter::Delete()
 void CMonoFilter::ActivatePreset()
 {
     CRegionLock lock(m_Region);
-    const float p = m_Preset.GetParameter(kPan);
+    const float p = m_Preset.GetParameter(kParamPan);
     m_fGainLeft = PanGain(1.f - p);
     m_fGainRight = PanGain(p);
 }

@@ -11,6 +11,8 @@
 
 class CMonoFilter : public CFilter {
 public:
+    enum : int32_t { kParamPan, kParamCount };  // parameters
+
     CMonoFilter();
     ~CMonoFilter() override;
 

@@ -9,17 +9,10 @@
 
 namespace {
 
-// After the parameters shared with the steroid filter (sweptfilter.h).
-enum : int32_t {
-    kParamPhase = CSweptFilter::kParamMagnitude + 1,  // 7
-    kParamMix = 8,
-    kParamCount = 9,
-};
-
-const char* const kNames[kParamCount] = {"Filter", "Frequency", "Q",     "Gain", "LFO",
-                                         "Rate",   "Magnitude", "Phase", "Mix"};
-const char* const kLabels[kParamCount] = {"", "Hz", "", "dB", "", "Hz", "dB", "Degrees", "Wet / Dry"};
-const float kDefaults[kParamCount] = {0.f, 0.6f, 0.5f, 0.5f, 0.f, 0.5f, 0.f, 0.5f, 1.f};
+const char* const kNames[CMultiFilter::kParamCount] = {"Filter", "Frequency", "Q",     "Gain", "LFO",
+                                                       "Rate",   "Magnitude", "Phase", "Mix"};
+const char* const kLabels[CMultiFilter::kParamCount] = {"", "Hz", "", "dB", "", "Hz", "dB", "Degrees", "Wet / Dry"};
+const float kDefaults[CMultiFilter::kParamCount] = {0.f, 0.6f, 0.5f, 0.5f, 0.f, 0.5f, 0.f, 0.5f, 1.f};
 
 }  // namespace
 

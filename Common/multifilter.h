@@ -36,6 +36,9 @@ using MFilterType = FilterType;
 
 class CMultiFilter : public CSweptFilter {
 public:
+    // Parameters after those shared with the steroid filter (sweptfilter.h).
+    enum : int32_t { kParamPhase = kParamMagnitude + 1, kParamMix, kParamCount };
+
     CMultiFilter();
     ~CMultiFilter() override;
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-enum : int32_t { kSignal, kFilter, kParamCount };
-
 // The 12 low bits of a draw spread over −1 to +1 in 4095 steps.
 constexpr int kDrawMask = 4095;
 constexpr float kDrawStep = 2.f / 4095.f;
@@ -20,8 +18,8 @@ constexpr float kDrawStep = 2.f / 4095.f;
 CNoise::CNoise() : m_fAmplitude(0.f), m_fInput(1.f), m_fFeedback(0.f), m_fState{0.f, 0.f}
 {
     m_Preset.Init(kParamCount);
-    m_Preset.SetParameter(kSignal, 0.5f);
-    m_Preset.SetParameter(kFilter, 0.1f);
+    m_Preset.SetParameter(kParamSignal, 0.5f);
+    m_Preset.SetParameter(kParamFilter, 0.1f);
     ActivatePreset();
 }
 
@@ -56,23 +54,23 @@ int32_t CNoise::GetParameterCount()
 
 void CNoise::GetParameterLabel(int32_t index, char* out)
 {
-    if (index == kSignal)
+    if (index == kParamSignal)
         std::strcpy(out, "dB");
 }
 
 void CNoise::GetParameterDisplay(int32_t index, char* out)
 {
-    if (index == kSignal)
-        FormatLevel(out, GetParameter(kSignal));
-    else if (index == kFilter)
-        FormatText(out, "%.1f", 100.f * GetParameter(kFilter));
+    if (index == kParamSignal)
+        FormatLevel(out, GetParameter(kParamSignal));
+    else if (index == kParamFilter)
+        FormatText(out, "%.1f", 100.f * GetParameter(kParamFilter));
 }
 
 void CNoise::GetParameterName(int32_t index, char* out)
 {
-    if (index == kSignal)
+    if (index == kParamSignal)
         std::strcpy(out, "Signal");
-    else if (index == kFilter)
+    else if (index == kParamFilter)
         std::strcpy(out, "Filter");
 }
 
@@ -111,8 +109,8 @@ void CNoise::Delete()
 void CNoise::ActivatePreset()
 {
     CRegionLock lock(m_Region);
-    const float s = m_Preset.GetParameter(kSignal);
-    const float f = m_Preset.GetParameter(kFilter);
+    const float s = m_Preset.GetParameter(kParamSignal);
+    const float f = m_Preset.GetParameter(kParamFilter);
     const float k = 1.f - 0.99f * f;
     m_fAmplitude = s * s / k;
     m_fInput = k * k;

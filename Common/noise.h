@@ -17,6 +17,8 @@
 
 class CNoise : public CFilter {
 public:
+    enum : int32_t { kParamSignal, kParamFilter, kParamCount };  // parameters
+
     CNoise();
     ~CNoise() override;
 

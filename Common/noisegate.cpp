@@ -11,11 +11,9 @@
 
 namespace {
 
-enum : int32_t { kThreshold, kAttack, kRelease, kParamCount };
-
-const float kDefaults[kParamCount] = {0.8f, 0.02f, 0.04f};
-const char* const kNames[kParamCount] = {"Threshold", "Attack", "Release"};
-const char* const kLabels[kParamCount] = {"dB", "ms", "ms"};
+const float kDefaults[CNoiseGate::kParamCount] = {0.8f, 0.02f, 0.04f};
+const char* const kNames[CNoiseGate::kParamCount] = {"Threshold", "Attack", "Release"};
+const char* const kLabels[CNoiseGate::kParamCount] = {"dB", "ms", "ms"};
 
 constexpr float kMinRamp = 0.001f;       // s, added to every ramp time
 constexpr float kReleaseScale = 10.f;    // a release lasts ten times its value in seconds
@@ -86,13 +84,13 @@ void CNoiseGate::GetParameterDisplay(int32_t index, char* out)
 {
     const float v = GetParameter(index);
     switch (index) {
-    case kThreshold:
+    case kParamThreshold:
         FormatText(out, "%d", TruncClamp(ThresholdDb(v), INT32_MIN, INT32_MAX));
         break;
-    case kAttack:
+    case kParamAttack:
         FormatText(out, "%.2f", v * 100.f);
         break;
-    case kRelease:
+    case kParamRelease:
         FormatText(out, "%d", TruncClamp(v * 1000.f, INT32_MIN, INT32_MAX));
         break;
     default:
@@ -171,9 +169,9 @@ void CNoiseGate::ActivatePreset()
 {
     CRegionLock lock(m_Region);
     const float rate = m_fSampleRate;
-    m_fAttackStep = 1.f / ((m_Preset.GetParameter(kAttack) + kMinRamp) * rate);
-    m_fReleaseStep = 1.f / (kReleaseScale * rate * (m_Preset.GetParameter(kRelease) + kMinRamp));
-    const float exponent = ThresholdDb(m_Preset.GetParameter(kThreshold)) / 20.f;
+    m_fAttackStep = 1.f / ((m_Preset.GetParameter(kParamAttack) + kMinRamp) * rate);
+    m_fReleaseStep = 1.f / (kReleaseScale * rate * (m_Preset.GetParameter(kParamRelease) + kMinRamp));
+    const float exponent = ThresholdDb(m_Preset.GetParameter(kParamThreshold)) / 20.f;
     m_fThreshold = static_cast<float>(std::pow(10.0, static_cast<double>(exponent)));
     m_fNegThreshold = -m_fThreshold;
 }
@@ -181,8 +179,8 @@ void CNoiseGate::ActivatePreset()
 void CNoiseGate::Init(unsigned int sampleRate, float attack, float release, float threshold)
 {
     SetSampleRate(sampleRate);
-    m_Preset.SetParameter(kAttack, attack);
-    m_Preset.SetParameter(kRelease, release);
-    m_Preset.SetParameter(kThreshold, threshold);
+    m_Preset.SetParameter(kParamAttack, attack);
+    m_Preset.SetParameter(kParamRelease, release);
+    m_Preset.SetParameter(kParamThreshold, threshold);
     ActivatePreset();
 }

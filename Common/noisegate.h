@@ -7,9 +7,9 @@
 // one at or above the threshold. Each sample leaves with the gain from before
 // that sample's update, so the triggering sample of a closed gate is silent.
 //
-// Parameters (normalised 0 to 1, v): 0 threshold v·100 − 100 dB; 1 attack, a
-// full opening lasts v + 0.001 s; 2 release, a full closing lasts
-// 10·(v + 0.001) s. Rate changes take effect at the next ActivatePreset.
+// Blocks run a chunk of samples at a time, the choices made by selection
+// rather than branches; the samples are those of the gate run sample by
+// sample. Plain form: CPerSampleGate (tests/PlainForms/persamplegate.h).
 //
 // Processing may be in place; a channel whose input or output is null is
 // skipped. Threads: ActivatePreset, ProcessBlock and Reset hold the filter's
@@ -22,6 +22,15 @@
 
 class CNoiseGate : public CFilter {
 public:
+    // Parameters, normalised 0 to 1 (v). Rate changes take effect at the next
+    // ActivatePreset.
+    enum : int32_t {
+        kParamThreshold,  // v·100 − 100 dB
+        kParamAttack,     // a full opening lasts v + 0.001 s
+        kParamRelease,    // a full closing lasts 10·(v + 0.001) s
+        kParamCount
+    };
+
     enum : int32_t { kClosed = 0, kOpening = 1, kReleasing = 2 };
 
     CNoiseGate();
@@ -40,8 +49,8 @@ public:
     void Delete() override;
     void ActivatePreset() override;
 
-    // Sets the rate as SetSampleRate does, stores attack, release and
-    // threshold (parameters 1, 2, 0) and activates them.
+    // Sets the rate as SetSampleRate does, stores the parameters of these
+    // names and activates them.
     void Init(unsigned int sampleRate, float attack, float release, float threshold);
 
     float m_fAttackStep;   // gain increase per sample while opening

@@ -21,8 +21,8 @@ CNoiseReduction::CNoiseReduction()
       m_pFFTBuffer(nullptr),
       m_fStrength(0.f)
 {
-    m_Preset.Init(1);
-    m_Preset.SetParameter(0, 0.5f);
+    m_Preset.Init(kParamCount);
+    m_Preset.SetParameter(kParamStrength, 0.5f);
     Init(9, 2, 2, 2);
 }
 
@@ -55,7 +55,7 @@ int32_t CNoiseReduction::GetUniqueID()
 
 int32_t CNoiseReduction::GetParameterCount()
 {
-    return 1;
+    return kParamCount;
 }
 
 void CNoiseReduction::GetParameterLabel(int32_t, char* out)
@@ -65,13 +65,13 @@ void CNoiseReduction::GetParameterLabel(int32_t, char* out)
 
 void CNoiseReduction::GetParameterDisplay(int32_t index, char* out)
 {
-    if (index == 0)
-        FormatText(out, "%.2f", static_cast<double>(m_Preset.GetParameter(0)));
+    if (index == kParamStrength)
+        FormatText(out, "%.2f", static_cast<double>(m_Preset.GetParameter(kParamStrength)));
 }
 
 void CNoiseReduction::GetParameterName(int32_t index, char* out)
 {
-    if (index == 0)
+    if (index == kParamStrength)
         std::strcpy(out, "Noise Reduction");
 }
 
@@ -83,7 +83,7 @@ void CNoiseReduction::Delete()
 void CNoiseReduction::ActivatePreset()
 {
     CRegionLock lock(m_Region);
-    m_fStrength = m_Preset.GetParameter(0);
+    m_fStrength = m_Preset.GetParameter(kParamStrength);
 }
 
 int32_t CNoiseReduction::SetBlockSize(uint32_t samples)

@@ -33,6 +33,8 @@
 
 class CNoiseReduction : public CFilter {
 public:
+    enum : int32_t { kParamStrength, kParamCount };  // "Noise Reduction", s
+
     // Single-precision constants of the window formulas.
     static constexpr float PI = 3.1415927f;
     static constexpr float TWOPI = 6.2831855f;

@@ -164,9 +164,29 @@ __attribute__((always_inline)) inline void RadixFourGroup(float* r, float* i, co
     data.Store(i + h, x1i + ti);
 }
 
-// Lanes in a vector of either width.
+// Lanes in a vector of any width: eight, four or one (a float).
 template <typename V>
 constexpr int32_t kLanes = static_cast<int32_t>(sizeof(V) / sizeof(float));
+
+// The lane type of one block.
+template <typename V>
+struct Lanes {
+    using Type = V;
+};
+
+// block(Lanes<V>{}, k) for k from first up to end − 1 in blocks of eight
+// while eight remain, then of four, then of one.
+template <typename Block>
+__attribute__((always_inline)) inline void EachBlock(int32_t first, int32_t end, const Block& block)
+{
+    int32_t k = first;
+    for (; k + 8 <= end; k += 8)
+        block(Lanes<V8f>{}, k);
+    for (; k + 4 <= end; k += 4)
+        block(Lanes<V4f>{}, k);
+    for (; k < end; ++k)
+        block(Lanes<float>{}, k);
+}
 
 // Separates the spectra of the even (E) and odd (O) samples from Z = E + iO
 // for the k of one block of lanes and their mirrors M − k, and combines them:
@@ -368,29 +388,11 @@ void CRealFFT::Forward(float* pData)
         const float half = 0.5f * scale;
         pData[0] = (m_pRe[0] + m_pIm[0]) * scale;
         pData[1] = (m_pRe[0] - m_pIm[0]) * scale;
-        // Eight k at a time, then four, with their mirrors M − k (reversed
-        // lanes). The block holding k = M/2 has it on both sides; the direct
-        // value is stored last.
-        int32_t k = 1;
-        for (; k + 7 <= m / 2; k += 8)
-            CombineBlock<V8f>(pData, m_pRe, m_pIm, m_pSplitRe, m_pSplitIm, m, k, half);
-        for (; k + 3 <= m / 2; k += 4)
-            CombineBlock<V4f>(pData, m_pRe, m_pIm, m_pSplitRe, m_pSplitIm, m, k, half);
-        for (; k <= m / 2; ++k) {
-            const float zr = m_pRe[k], zi = m_pIm[k];
-            const float yr = m_pRe[m - k], yi = m_pIm[m - k];
-            const float er = half * (zr + yr), ei = half * (zi - yi);
-            // O = −i/2·(Z − conj(Y))
-            const float or_ = half * (zi + yi), oi = -half * (zr - yr);
-            const float tr = m_pSplitRe[k], ti = m_pSplitIm[k];
-            const float pr = tr * or_ - ti * oi, pi = tr * oi + ti * or_;
-            pData[2 * k] = er + pr;
-            pData[2 * k + 1] = ei + pi;
-            if (k != m - k) {
-                pData[2 * (m - k)] = er - pr;
-                pData[2 * (m - k) + 1] = -(ei - pi);
-            }
-        }
+        // k = 1 to M/2 with their mirrors M − k (reversed lanes). The block
+        // holding k = M/2 has it on both sides; the direct value is stored last.
+        EachBlock(1, m / 2 + 1, [&](auto lanes, int32_t k) TW_VECTOR_BODY {
+            CombineBlock<typename decltype(lanes)::Type>(pData, m_pRe, m_pIm, m_pSplitRe, m_pSplitIm, m, k, half);
+        });
     });
 }
 
@@ -404,37 +406,13 @@ void CRealFFT::Inverse(float* pData)
         const float x0 = pData[0], xm = pData[1];
         pData[0] = x0 + xm;
         pData[1] = x0 - xm;
-        int32_t k = 1;
-        for (; k + 7 <= m / 2; k += 8)
-            RebuildBlock<V8f>(pData, m_pSplitRe, m_pSplitIm, m, k);
-        for (; k + 3 <= m / 2; k += 4)
-            RebuildBlock<V4f>(pData, m_pSplitRe, m_pSplitIm, m, k);
-        for (; k <= m / 2; ++k) {
-            const float xr = pData[2 * k], xi = pData[2 * k + 1];
-            const float yr = pData[2 * (m - k)], yi = pData[2 * (m - k) + 1];
-            // E = (X + conj(Y))/2, O = (X − conj(Y))/2·conj(t^k); both doubled.
-            const float er = xr + yr, ei = xi - yi;
-            const float dr = xr - yr, di = xi + yi;
-            const float tr = m_pSplitRe[k], ti = m_pSplitIm[k];
-            const float or_ = dr * tr + di * ti, oi = di * tr - dr * ti;
-            // Z[k] = E + iO, Z[M−k] = conj(E) + i·conj(O)
-            pData[2 * k] = er - oi;
-            pData[2 * k + 1] = ei + or_;
-            if (k != m - k) {
-                pData[2 * (m - k)] = er + oi;
-                pData[2 * (m - k) + 1] = -ei + or_;
-            }
-        }
+        EachBlock(1, m / 2 + 1, [&](auto lanes, int32_t k) TW_VECTOR_BODY {
+            RebuildBlock<typename decltype(lanes)::Type>(pData, m_pSplitRe, m_pSplitIm, m, k);
+        });
         FirstPasses<true>(pData);
         Butterflies<true>();
-        int32_t j = 0;
-        for (; j + 8 <= m; j += 8)
-            InterleaveBlock<V8f>(pData + 2 * j, m_pRe + j, m_pIm + j);
-        for (; j + 4 <= m; j += 4)
-            InterleaveBlock<V4f>(pData + 2 * j, m_pRe + j, m_pIm + j);
-        for (; j < m; ++j) {
-            pData[2 * j] = m_pRe[j];
-            pData[2 * j + 1] = m_pIm[j];
-        }
+        EachBlock(0, m, [&](auto lanes, int32_t j) TW_VECTOR_BODY {
+            InterleaveBlock<typename decltype(lanes)::Type>(pData + 2 * j, m_pRe + j, m_pIm + j);
+        });
     });
 }

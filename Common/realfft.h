@@ -10,8 +10,10 @@
 // odd imaginary) by a radix-2 decimation in time on split real and imaginary
 // arrays, two passes per sweep over the data, eight butterflies per vector
 // where the size allows; then the spectra of the even and odd samples are
-// separated and combined into the real spectrum, eight bins at a time.
+// separated and combined into the real spectrum, eight bins at a time, then
+// four, then one (each formula written once for every width).
 // Twiddles are tabulated in double and rounded to float once, in Init.
+// Plain form: CPlainRealFFT (tests/PlainForms/plainrealfft.h).
 //
 // Init allocates; Forward and Inverse never do. Not thread-safe: the owner
 // keeps its calls apart.

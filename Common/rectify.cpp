@@ -7,17 +7,11 @@
 #include "regionlock.h"
 #include "textformat.h"
 
-namespace {
-
-enum : int32_t { kRectify, kParamCount };
-
-}  // namespace
-
 CRectify::CRectify() : m_fSum{0.f, 0.f}, m_lPos(0), m_fWet(0.f), m_fDry(1.f)
 {
     Reset();
     m_Preset.Init(kParamCount);
-    m_Preset.SetParameter(kRectify, 0.9f);
+    m_Preset.SetParameter(kParamRectify, 0.9f);
     ActivatePreset();
 }
 
@@ -52,19 +46,19 @@ int32_t CRectify::GetParameterCount()
 
 void CRectify::GetParameterLabel(int32_t index, char* out)
 {
-    if (index == kRectify)
+    if (index == kParamRectify)
         std::strcpy(out, "%");
 }
 
 void CRectify::GetParameterDisplay(int32_t index, char* out)
 {
-    if (index == kRectify)
-        FormatText(out, "%.1f", 100.f * GetParameter(kRectify));
+    if (index == kParamRectify)
+        FormatText(out, "%.1f", 100.f * GetParameter(kParamRectify));
 }
 
 void CRectify::GetParameterName(int32_t index, char* out)
 {
-    if (index == kRectify)
+    if (index == kParamRectify)
         std::strcpy(out, "Rectify");
 }
 
@@ -118,7 +112,7 @@ void CRectify::Delete()
 void CRectify::ActivatePreset()
 {
     CRegionLock lock(m_Region);
-    const float v = m_Preset.GetParameter(kRectify);
+    const float v = m_Preset.GetParameter(kParamRectify);
     m_fWet = v;
     m_fDry = 1.f - v;
 }

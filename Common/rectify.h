@@ -19,6 +19,8 @@ enum : int32_t { kRectifyHistory = 200 };  // samples in the running mean
 
 class CRectify : public CFilter {
 public:
+    enum : int32_t { kParamRectify, kParamCount };  // parameters
+
     CRectify();
     ~CRectify() override;
 

@@ -10,23 +10,13 @@
 
 namespace {
 
-enum : int32_t {
-    kParamMode = 0,
-    kParamRoomSize = 1,
-    kParamDamping = 2,
-    kParamWidth = 3,
-    kParamWet = 4,
-    kParamDry = 5,
-    kParamCount = 6,
-};
-
-const char* const kNames[kParamCount] = {"Mode", "Room size", "Damping", "Width", "Wet level", "Dry level"};
-const char* const kLabels[kParamCount] = {"mode", "size", "%", "%", "dB", "dB"};
-const float kDefaults[kParamCount] = {0.f, 0.5f, 0.5f, 1.f, 0.44f, 0.95f};
+const char* const kNames[CReverb::kParamCount] = {"Mode", "Room size", "Damping", "Width", "Wet level", "Dry level"};
+const char* const kLabels[CReverb::kParamCount] = {"mode", "size", "%", "%", "dB", "dB"};
+const float kDefaults[CReverb::kParamCount] = {0.f, 0.5f, 0.5f, 1.f, 0.44f, 0.95f};
 
 bool IsParam(int32_t index)
 {
-    return index >= 0 && index < kParamCount;
+    return index >= 0 && index < CReverb::kParamCount;
 }
 
 }  // namespace

@@ -1,14 +1,6 @@
 // CReverb: the reverb model behind six normalised parameters ('TWrv',
 // "Reverb").
 //
-// Parameters (0 to 1):
-//   0 "Mode"       freeze at 0.5 and above; default 0
-//   1 "Room size"  model room size, shown as v·0.28 + 0.7; default 0.5
-//   2 "Damping"    model damping, shown in percent; default 0.5
-//   3 "Width"      stereo width, shown in percent; default 1
-//   4 "Wet level"  linear wet factor; default 0.44
-//   5 "Dry level"  linear dry factor; default 0.95
-//
 // The model, about 100 kB of delay memory, exists only between StartProcess
 // and StopProcess (or destruction); a new one starts silent. Without a model
 // ProcessBlock writes nothing and parameters wait in the working preset.
@@ -29,6 +21,17 @@ class revmodel;
 
 class CReverb : public CFilter {
 public:
+    // Parameters, 0 to 1.
+    enum : int32_t {
+        kParamMode,      // "Mode": freeze at 0.5 and above; default 0
+        kParamRoomSize,  // "Room size": model room size, shown as v·0.28 + 0.7; default 0.5
+        kParamDamping,   // "Damping": model damping, shown in percent; default 0.5
+        kParamWidth,     // "Width": stereo width, shown in percent; default 1
+        kParamWet,       // "Wet level": linear wet factor; default 0.44
+        kParamDry,       // "Dry level": linear dry factor; default 0.95
+        kParamCount
+    };
+
     CReverb();
     ~CReverb() override;
 

@@ -20,7 +20,8 @@
 // Each comb and allpass runs over a chunk of up to 128 samples at a time,
 // shorter than every delay line, with the lowpass of the sixteen combs side by
 // side in vector lanes; per sample the arithmetic and the order of the sums
-// are those of the one-sample form, so are the output samples.
+// are those of the one-sample form, so are the output samples. Plain form:
+// CPerSampleModel (tests/PlainForms/persamplemodel.h).
 //
 // No lock: the owner calls the model under its own region.
 #pragma once

@@ -9,8 +9,6 @@
 
 namespace {
 
-enum : int32_t { kFrequency, kAmount, kParamCount };
-
 constexpr double kTwoPi = 6.283185307179586;
 
 // 10 Hz at q = 0 rising on a log scale to rate / divisor · 10 at q = 1; the
@@ -28,8 +26,8 @@ float FrequencyOf(float q, float sampleRate, float divisor)
 CRingMod::CRingMod() : m_fDepth(0.f), m_dPhase(0.0), m_dIncrement(0.0)
 {
     m_Preset.Init(kParamCount);
-    m_Preset.SetParameter(kFrequency, 0.2f);
-    m_Preset.SetParameter(kAmount, 0.5f);
+    m_Preset.SetParameter(kParamFrequency, 0.2f);
+    m_Preset.SetParameter(kParamAmount, 0.5f);
     ActivatePreset();
 }
 
@@ -64,25 +62,25 @@ int32_t CRingMod::GetParameterCount()
 
 void CRingMod::GetParameterLabel(int32_t index, char* out)
 {
-    if (index == kFrequency)
+    if (index == kParamFrequency)
         std::strcpy(out, "Hz");
-    else if (index == kAmount)
+    else if (index == kParamAmount)
         std::strcpy(out, "dB");
 }
 
 void CRingMod::GetParameterDisplay(int32_t index, char* out)
 {
-    if (index == kFrequency)
-        FormatText(out, "%.2f", FrequencyOf(GetParameter(kFrequency), m_fSampleRate, 20.f));
-    else if (index == kAmount)
-        FormatLevel(out, GetParameter(kAmount));
+    if (index == kParamFrequency)
+        FormatText(out, "%.2f", FrequencyOf(GetParameter(kParamFrequency), m_fSampleRate, 20.f));
+    else if (index == kParamAmount)
+        FormatLevel(out, GetParameter(kParamAmount));
 }
 
 void CRingMod::GetParameterName(int32_t index, char* out)
 {
-    if (index == kFrequency)
+    if (index == kParamFrequency)
         std::strcpy(out, "Frequency");
-    else if (index == kAmount)
+    else if (index == kParamAmount)
         std::strcpy(out, "Amount");
 }
 
@@ -123,8 +121,8 @@ void CRingMod::Delete()
 void CRingMod::ActivatePreset()
 {
     CRegionLock lock(m_Region);
-    const float q = m_Preset.GetParameter(kFrequency);
-    const float d = m_Preset.GetParameter(kAmount);
+    const float q = m_Preset.GetParameter(kParamFrequency);
+    const float d = m_Preset.GetParameter(kParamAmount);
     m_fDepth = d * d;
     const float hertz = FrequencyOf(q, m_fSampleRate, 20.01f);
     m_dIncrement = hertz * kTwoPi / m_fSampleRate;

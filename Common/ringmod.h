@@ -16,6 +16,8 @@
 
 class CRingMod : public CFilter {
 public:
+    enum : int32_t { kParamFrequency, kParamAmount, kParamCount };  // parameters
+
     CRingMod();
     ~CRingMod() override;
 

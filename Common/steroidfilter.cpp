@@ -9,22 +9,14 @@
 
 namespace {
 
-// After the parameters shared with the multi filter (sweptfilter.h).
-enum : int32_t {
-    kParamPhase = CSweptFilter::kParamMagnitude + 1,  // 7
-    kParamStages = 8,
-    kParamFeedback = 9,
-    kParamMix = 10,
-    kParamCount = 11,
-};
-
 // The phase runs over half the table: 8 entries of 22.5 degrees.
 constexpr int32_t kMaxPhaseSteps = CSweptBiQuadTable::kEntries / 2;
 
-const char* const kNames[kParamCount] = {"Filter", "Frequency", "Q",     "Gain",   "LFO",     "Rate",
-                                         "Magnitude", "Phase",  "Stages", "Feedback", "Mix"};
-const char* const kLabels[kParamCount] = {"", "Hz", "", "dB", "", "Hz", "dB", "Degrees", "", "", "Wet / Dry"};
-const float kDefaults[kParamCount] = {0.f, 0.6f, 0.5f, 0.5f, 0.f, 0.5f, 0.f, 0.5f, 0.25f, 0.3f, 1.f};
+const char* const kNames[CSteroidFilter::kParamCount] = {"Filter", "Frequency", "Q",     "Gain",   "LFO",     "Rate",
+                                                         "Magnitude", "Phase",  "Stages", "Feedback", "Mix"};
+const char* const kLabels[CSteroidFilter::kParamCount] = {"",   "Hz", "", "dB", "", "Hz",
+                                                          "dB", "Degrees", "", "", "Wet / Dry"};
+const float kDefaults[CSteroidFilter::kParamCount] = {0.f, 0.6f, 0.5f, 0.5f, 0.f, 0.5f, 0.f, 0.5f, 0.25f, 0.3f, 1.f};
 
 // (int)(v·0.9999·8 + 1) in double, held to the stages there are.
 int32_t MapStages(float v)

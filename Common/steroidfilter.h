@@ -40,6 +40,9 @@ using SteroidFilterType = FilterType;
 
 class CSteroidFilter : public CSweptFilter {
 public:
+    // Parameters after those shared with the multi filter (sweptfilter.h).
+    enum : int32_t { kParamPhase = kParamMagnitude + 1, kParamStages, kParamFeedback, kParamMix, kParamCount };
+
     enum : int32_t { kMaxStages = 8 };
 
     CSteroidFilter();

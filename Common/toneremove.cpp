@@ -14,22 +14,13 @@
 
 namespace {
 
-enum : int32_t {
-    kParamFrequency = 0,
-    kParamWidth = 1,
-    kParamCut = 2,
-    kParamHarmonics = 3,
-    kParamCount = 4,
-};
-
-const char* const kNames[kParamCount] = {"Frequency", "Width", "Cut", "Harmonics"};
+const char* const kNames[CToneRemove::kParamCount] = {"Frequency", "Width", "Cut", "Harmonics"};
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHalfLn2 = 0.34657359027997264;  // ln 2 / 2, octaves to the cookbook's bandwidth term
 constexpr float kWidthScale = 1.4142135f;          // BW = (v·√2)² octaves, 0 to 2
 constexpr float kCutPerHarmonic = 0.94f;           // each harmonic's cut shrinks by this factor
 constexpr float kSectionBound = 100.f;             // a runaway section's output bound
-constexpr float kRingFloor = 1e-30f;               // about -600 dBFS: a section this quiet has died away
 
 float Bandwidth(float v)
 {
@@ -149,11 +140,8 @@ inline void SetWhere(V8f& target, const V8i& mask, const V8f& value)
 // A section has no input guard. Its output is flushed to 0 when zero,
 // subnormal, infinite or NaN; one beyond ±100 comes out as 0 and clears x1
 // and y1 before the shift, so the section goes on from x1 = x and zeros
-// elsewhere. Two outputs in a row below kRingFloor end the ringing: a narrow
-// low section (poles within 2e-3 of the unit circle at 60 Hz) otherwise never
-// dies, as the subnormal output flushed to 0 at each zero crossing re-excites
-// it, about 130 times over, so it rings on near 1e-36 and the next section
-// computes on subnormal operands for as long as the silence lasts.
+// elsewhere. Two outputs in a row below the ring floor end the ringing
+// (toneremove.h says why).
 template <int kVectors, bool kMasked>
 __attribute__((always_inline)) inline void PipelineStep(CLanes* lanes, const V8f& input, int32_t step,
                                                         int32_t samples, int32_t count)
@@ -162,7 +150,7 @@ __attribute__((always_inline)) inline void PipelineStep(CLanes* lanes, const V8f
     // bits: for sizes the integer order is the float order, and NaN lies
     // above infinity.
     const int32_t kMin = 0x00800000, kMax = 0x7f7fffff, kRing = 0x0da24260;  // FLT_MIN, FLT_MAX, 1e-30f
-    static_assert(kRingFloor == 1e-30f, "kRing holds the bits of kRingFloor");
+    static_assert(CToneRemove::kRingFloor == 1e-30f, "kRing holds the bits of the ring floor");
     for (int v = kVectors - 1; v >= 0; --v) {
         CLanes& l = lanes[v];
         const V8f& before = v == 0 ? input : lanes[v - 1].y1;

@@ -61,7 +61,13 @@ inline void StoreV8f(float* p, const V8f& v)
     std::memcpy(p, &v, sizeof(v));
 }
 
-// Either width, for code written once for four and eight lanes.
+// Either width, for code written once for four and eight lanes; the forms
+// for one float serve as the one-lane width of such code.
+inline void LoadLanes(float& v, const float* p)
+{
+    v = *p;
+}
+
 inline void LoadLanes(V4f& v, const float* p)
 {
     v = LoadV4f(p);
@@ -70,6 +76,11 @@ inline void LoadLanes(V4f& v, const float* p)
 inline void LoadLanes(V8f& v, const float* p)
 {
     LoadV8f(v, p);
+}
+
+inline void StoreLanes(float* p, const float& v)
+{
+    *p = v;
 }
 
 inline void StoreLanes(float* p, const V4f& v)
@@ -139,10 +150,16 @@ inline V4f HighHalf(const V8f& v)
     return __builtin_shufflevector(v, v, 4, 5, 6, 7);
 }
 
-// Lanes moved between registers and memory for code written once for four
-// and eight lanes. The eight-lane forms shuffle only within each half of the
+// Lanes moved between registers and memory for code written once for one,
+// four and eight lanes. The eight-lane forms shuffle only within each half of the
 // vector and place the halves by their loads and stores: shuffles across the
 // halves are slow where the processor splits eight lanes into two fours.
+
+// The one lane at p.
+inline void LoadReversed(float& v, const float* p)
+{
+    v = *p;
+}
 
 // The four lanes at p, reversed.
 inline void LoadReversed(V4f& v, const float* p)
@@ -176,6 +193,12 @@ inline void StoreRuns(float* p, int32_t first, int32_t second, const V8f& a, con
 }
 
 // (a0, b0, a1, b1, …) at p.
+inline void StoreInterleaved(float* p, const float& a, const float& b)
+{
+    p[0] = a;
+    p[1] = b;
+}
+
 inline void StoreInterleaved(float* p, const V4f& a, const V4f& b)
 {
     StoreV4f(p, InterleaveLow(a, b));
@@ -191,6 +214,11 @@ inline void StoreInterleaved(float* p, const V8f& a, const V8f& b)
 
 // The pairs of StoreInterleaved in reverse order: (aN, bN, …, a0, b0) at p,
 // N the last lane.
+inline void StoreInterleavedReversed(float* p, const float& a, const float& b)
+{
+    StoreInterleaved(p, a, b);
+}
+
 inline void StoreInterleavedReversed(float* p, const V4f& a, const V4f& b)
 {
     StoreInterleaved(p, Reverse(a), Reverse(b));
@@ -205,6 +233,12 @@ inline void StoreInterleavedReversed(float* p, const V8f& a, const V8f& b)
 
 // The even and odd lanes of the interleaved pairs at p: the inverse of
 // StoreInterleaved.
+inline void LoadDeinterleaved(const float* p, float& even, float& odd)
+{
+    even = p[0];
+    odd = p[1];
+}
+
 inline void LoadDeinterleaved(const float* p, V4f& even, V4f& odd)
 {
     const V4f lo = LoadV4f(p), hi = LoadV4f(p + 4);
@@ -222,6 +256,11 @@ inline void LoadDeinterleaved(const float* p, V8f& even, V8f& odd)
 
 // The even and odd lanes of the pairs at p, each in reverse order: the
 // inverse of StoreInterleavedReversed.
+inline void LoadDeinterleavedReversed(const float* p, float& even, float& odd)
+{
+    LoadDeinterleaved(p, even, odd);
+}
+
 inline void LoadDeinterleavedReversed(const float* p, V4f& even, V4f& odd)
 {
     LoadDeinterleaved(p, even, odd);

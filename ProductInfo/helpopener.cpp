@@ -24,7 +24,7 @@ CFURLRef CopyMappedHelpPage(CFURLRef mapURL, CFDataRef mapData, int helpId)
     return page;
 }
 
-void OpenHelpPage(CFBundleRef bundle, CFStringRef helpFolder, int helpId)
+void OpenHelp(CFBundleRef bundle, CFStringRef helpFolder, int helpId)
 {
     if (bundle == nullptr)
         return;

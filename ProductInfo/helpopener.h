@@ -17,7 +17,7 @@
 // that is not a dictionary, a missing key or a value that is not a text
 // leave the start page. Nothing is opened without a bundle, without a page
 // or without a help viewer. Fails quietly; waits for nothing.
-void OpenHelpPage(CFBundleRef bundle, CFStringRef helpFolder, int helpId);
+void OpenHelp(CFBundleRef bundle, CFStringRef helpFolder, int helpId);
 
 // The page that the map (the bytes of ContextMap.xml, which lies at mapURL)
 // names for the number: a new URL (the caller releases it) of the value as a

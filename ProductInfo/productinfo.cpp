@@ -146,7 +146,7 @@ void CProductInfo::OpenHelp(WindowRef, unsigned int helpId)
 {
     CFStringRef folder = Utf8(m_szHelpFolder);
     if (folder != nullptr)
-        OpenHelpPage(m_Bundle, folder, static_cast<int>(helpId));
+        ::OpenHelp(m_Bundle, folder, static_cast<int>(helpId));  // the help opener's, not this method
     ReleaseIfAny(folder);
 }
 

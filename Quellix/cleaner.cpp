@@ -19,19 +19,19 @@ const float kCompanderPrototype[] = {0.4686f, 0.942f, 0.971f, 0.1369f, 0.664f, 0
 const float kTonePrototype[] = {0.2378f, 0.0901f, 0.3392f, 0.3221f};
 
 const MapSetting kNoiseMaps[] = {
-    {kNoiseNode, 0, 0.f, 0.569f, 0.219f, 0},  // Noise Reduction
+    {kNoiseNode, CNoiseReduction::kParamStrength, 0.f, 0.569f, 0.219f, 0},
 };
 
 const MapSetting kCompanderMaps[] = {
-    {kCompanderNode, 0, 0.5f, 0.438f, 0.5f, 0},  // Pre Gain falls as noise reduction rises
-    {kCompanderNode, 1, 0.f, 1.f, 0.942f, -1},   // Compress
-    {kCompanderNode, 2, 0.f, 1.f, 0.971f, -1},   // compression Threshold
-    {kCompanderNode, 3, 0.f, 0.27f, 0.365f, 0},  // Expand
-    {kCompanderNode, 4, 0.f, 1.f, 0.664f, -1},   // expansion Threshold
-    {kCompanderNode, 5, 0.f, 1.f, 0.02f, -1},    // Attack
-    {kCompanderNode, 6, 0.f, 1.f, 0.04f, -1},    // Release
-    {kCompanderNode, 7, 0.f, 1.f, 0.5f, -1},     // Smoothing
-    {kCompanderNode, 8, 0.5f, 0.708f, 0.5f, 0},  // Post Gain makes up for the expansion
+    {kCompanderNode, CCompander::kParamPreGain, 0.5f, 0.438f, 0.5f, 0},   // falls as noise reduction rises
+    {kCompanderNode, CCompander::kParamCompress, 0.f, 1.f, 0.942f, -1},
+    {kCompanderNode, CCompander::kParamCompressThreshold, 0.f, 1.f, 0.971f, -1},
+    {kCompanderNode, CCompander::kParamExpand, 0.f, 0.27f, 0.365f, 0},
+    {kCompanderNode, CCompander::kParamExpandThreshold, 0.f, 1.f, 0.664f, -1},
+    {kCompanderNode, CCompander::kParamAttack, 0.f, 1.f, 0.02f, -1},
+    {kCompanderNode, CCompander::kParamRelease, 0.f, 1.f, 0.04f, -1},
+    {kCompanderNode, CCompander::kParamSmoothing, 0.f, 1.f, 0.5f, -1},
+    {kCompanderNode, CCompander::kParamPostGain, 0.5f, 0.708f, 0.5f, 0},  // makes up for the expansion
 };
 
 // Map 10, made for the compander's Delay, drives the tone remover's
@@ -39,10 +39,10 @@ const MapSetting kCompanderMaps[] = {
 // remover's own Harmonics map, stays fixed at the prototype's value; control
 // 3 through map 13 overrides it.
 const MapSetting kToneMaps[] = {
-    {kToneNode, 0, 0.1932f, 0.2589f, 0.1f, 1},  // Frequency: about 45 to 75 Hz
-    {kToneNode, 1, 0.102f, 0.073f, 0.036f, 2},  // Width narrows as the cut deepens
-    {kToneNode, 2, 0.575f, 0.f, 0.5f, 2},       // Cut, inverted: a deeper notch with Hum Cut
-    {kToneNode, 3, 0.f, 0.708f, 0.5f, 3},       // Harmonics
+    {kToneNode, CToneRemove::kParamFrequency, 0.1932f, 0.2589f, 0.1f, 1},  // about 45 to 75 Hz
+    {kToneNode, CToneRemove::kParamWidth, 0.102f, 0.073f, 0.036f, 2},      // narrows as the cut deepens
+    {kToneNode, CToneRemove::kParamCut, 0.575f, 0.f, 0.5f, 2},             // inverted: a deeper notch with Hum Cut
+    {kToneNode, CToneRemove::kParamHarmonics, 0.f, 0.708f, 0.5f, 3},
 };
 
 const ControlSetting kControls[] = {

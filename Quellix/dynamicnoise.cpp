@@ -13,15 +13,15 @@ const float kPrototype[] = {0.52f, 0.f, 1.f, 0.335f, 0.8032f, 0.03f, 0.235f, 0.6
 // Maps 0 to 8; map 9 ("Delay") keeps what InstallFilter made of it. A fixed
 // map (control −1) applies its value only.
 const MapSetting kMaps[] = {
-    {0, 0, 0.465f, 0.555f, 0.52f, -1},   // Pre Gain
-    {0, 1, 0.f, 1.f, 0.f, -1},           // Compress
-    {0, 2, 0.f, 1.f, 1.f, -1},           // compression Threshold
-    {0, 3, 0.f, 1.f, 0.805f, 1},         // Expand, from "Fade"
-    {0, 4, 0.52f, 1.f, 0.785f, 0},       // expansion Threshold, from "Threshold"
-    {0, 5, 0.f, 1.f, 0.03f, -1},         // Attack
-    {0, 6, 0.095f, 0.265f, 0.235f, -1},  // Release
-    {0, 7, 0.52f, 0.59f, 0.635f, -1},    // Smoothing
-    {0, 8, 0.5f, 1.f, 0.505f, -1},       // Post Gain
+    {0, CCompander::kParamPreGain, 0.465f, 0.555f, 0.52f, -1},
+    {0, CCompander::kParamCompress, 0.f, 1.f, 0.f, -1},
+    {0, CCompander::kParamCompressThreshold, 0.f, 1.f, 1.f, -1},
+    {0, CCompander::kParamExpand, 0.f, 1.f, 0.805f, 1},             // from "Fade"
+    {0, CCompander::kParamExpandThreshold, 0.52f, 1.f, 0.785f, 0},  // from "Threshold"
+    {0, CCompander::kParamAttack, 0.f, 1.f, 0.03f, -1},
+    {0, CCompander::kParamRelease, 0.095f, 0.265f, 0.235f, -1},
+    {0, CCompander::kParamSmoothing, 0.52f, 0.59f, 0.635f, -1},
+    {0, CCompander::kParamPostGain, 0.5f, 1.f, 0.505f, -1},
 };
 
 const ControlSetting kControls[] = {

@@ -11,7 +11,7 @@ namespace {
 const float kPrototype[] = {0.418f};
 
 const MapSetting kMaps[] = {
-    {0, 0, 0.f, 1.f, 0.5f, 0},  // Noise Reduction, from "Strength", one to one
+    {0, CNoiseReduction::kParamStrength, 0.f, 1.f, 0.5f, 0},  // from "Strength", one to one
 };
 
 const ControlSetting kControls[] = {

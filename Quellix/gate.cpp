@@ -11,9 +11,9 @@ namespace {
 const float kPrototype[] = {0.74f, 0.0099f, 0.0462f};
 
 const MapSetting kMaps[] = {
-    {0, 0, 0.f, 1.f, 0.8f, 0},          // Threshold, from "Min Level"
-    {0, 1, 0.005f, 0.03f, 0.02f, 1},    // Attack, from "Decay"
-    {0, 2, 0.015f, 0.175f, 0.04f, 1},   // Release, from "Decay"
+    {0, CNoiseGate::kParamThreshold, 0.f, 1.f, 0.8f, 0},       // from "Min Level"
+    {0, CNoiseGate::kParamAttack, 0.005f, 0.03f, 0.02f, 1},    // from "Decay"
+    {0, CNoiseGate::kParamRelease, 0.015f, 0.175f, 0.04f, 1},  // from "Decay"
 };
 
 const ControlSetting kControls[] = {

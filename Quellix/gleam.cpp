@@ -24,41 +24,41 @@ const float kCompressorPrototype[] = {0.5f, 0.4797f, 0.829f, 0.f, 0.4f, 0.02f, 0
 const float kReverbPrototype[] = {0.f, 0.3064f, 0.7903f, 0.6634f, 0.515f, 0.8156f};
 
 const MapSetting kMaps[] = {
-    {kNoiseNode, 0, 0.f, 0.569f, 0.219f, 0},  // Noise Reduction
+    {kNoiseNode, CNoiseReduction::kParamStrength, 0.f, 0.569f, 0.219f, 0},
 
-    {kExpanderNode, 0, 0.5f, 0.438f, 0.5f, 0},  // Pre Gain falls as noise reduction rises
-    {kExpanderNode, 1, 0.f, 1.f, 0.942f, -1},   // Compress
-    {kExpanderNode, 2, 0.f, 1.f, 0.971f, -1},   // compression Threshold
-    {kExpanderNode, 3, 0.f, 0.27f, 0.365f, 0},  // Expand
-    {kExpanderNode, 4, 0.f, 1.f, 0.664f, -1},   // expansion Threshold
-    {kExpanderNode, 5, 0.f, 1.f, 0.02f, -1},    // Attack
-    {kExpanderNode, 6, 0.f, 1.f, 0.04f, -1},    // Release
-    {kExpanderNode, 7, 0.f, 1.f, 0.5f, -1},     // Smoothing
-    {kExpanderNode, 8, 0.5f, 0.657f, 0.5f, 0},  // Post Gain makes up for the expansion
-    {kExpanderNode, 9, 0.f, 1.f, 0.f, -1},      // Delay
+    {kExpanderNode, CCompander::kParamPreGain, 0.5f, 0.438f, 0.5f, 0},   // falls as noise reduction rises
+    {kExpanderNode, CCompander::kParamCompress, 0.f, 1.f, 0.942f, -1},
+    {kExpanderNode, CCompander::kParamCompressThreshold, 0.f, 1.f, 0.971f, -1},
+    {kExpanderNode, CCompander::kParamExpand, 0.f, 0.27f, 0.365f, 0},
+    {kExpanderNode, CCompander::kParamExpandThreshold, 0.f, 1.f, 0.664f, -1},
+    {kExpanderNode, CCompander::kParamAttack, 0.f, 1.f, 0.02f, -1},
+    {kExpanderNode, CCompander::kParamRelease, 0.f, 1.f, 0.04f, -1},
+    {kExpanderNode, CCompander::kParamSmoothing, 0.f, 1.f, 0.5f, -1},
+    {kExpanderNode, CCompander::kParamPostGain, 0.5f, 0.657f, 0.5f, 0},  // makes up for the expansion
+    {kExpanderNode, CCompander::kParamDelay, 0.f, 1.f, 0.f, -1},
 
-    {kShelfNode, 0, 0.f, 1.f, 0.949f, -1},        // Filter: high shelf
-    {kShelfNode, 1, 0.825f, 0.708f, 0.803f, 2},   // Frequency falls as brightness rises
-    {kShelfNode, 2, 0.f, 1.f, 0.5f, -1},          // Q 1
-    {kShelfNode, 3, 0.425f, 0.8f, 0.569f, 2},     // Gain
+    {kShelfNode, CBiQuadFilter::kParamFilter, 0.f, 1.f, 0.949f, -1},          // high shelf
+    {kShelfNode, CBiQuadFilter::kParamFrequency, 0.825f, 0.708f, 0.803f, 2},  // falls as brightness rises
+    {kShelfNode, CBiQuadFilter::kParamQ, 0.f, 1.f, 0.5f, -1},                 // Q 1
+    {kShelfNode, CBiQuadFilter::kParamGain, 0.425f, 0.8f, 0.569f, 2},
 
-    {kCompressorNode, 0, 0.f, 1.f, 0.5f, -1},       // Pre Gain
-    {kCompressorNode, 1, 0.f, 0.905f, 0.423f, 1},   // Compress
-    {kCompressorNode, 2, 0.891f, 0.774f, 0.803f, 1},  // compression Threshold falls with it
-    {kCompressorNode, 3, 0.f, 1.f, 0.f, -1},        // Expand
-    {kCompressorNode, 4, 0.f, 1.f, 0.4f, -1},       // expansion Threshold
-    {kCompressorNode, 5, 0.f, 1.f, 0.02f, -1},      // Attack
-    {kCompressorNode, 6, 0.f, 1.f, 0.04f, -1},      // Release
-    {kCompressorNode, 7, 0.f, 1.f, 0.5f, -1},       // Smoothing
-    {kCompressorNode, 8, 0.f, 1.f, 0.5f, -1},       // Post Gain
-    {kCompressorNode, 9, 0.f, 1.f, 0.f, -1},        // Delay
+    {kCompressorNode, CCompander::kParamPreGain, 0.f, 1.f, 0.5f, -1},
+    {kCompressorNode, CCompander::kParamCompress, 0.f, 0.905f, 0.423f, 1},
+    {kCompressorNode, CCompander::kParamCompressThreshold, 0.891f, 0.774f, 0.803f, 1},  // falls with it
+    {kCompressorNode, CCompander::kParamExpand, 0.f, 1.f, 0.f, -1},
+    {kCompressorNode, CCompander::kParamExpandThreshold, 0.f, 1.f, 0.4f, -1},
+    {kCompressorNode, CCompander::kParamAttack, 0.f, 1.f, 0.02f, -1},
+    {kCompressorNode, CCompander::kParamRelease, 0.f, 1.f, 0.04f, -1},
+    {kCompressorNode, CCompander::kParamSmoothing, 0.f, 1.f, 0.5f, -1},
+    {kCompressorNode, CCompander::kParamPostGain, 0.f, 1.f, 0.5f, -1},
+    {kCompressorNode, CCompander::kParamDelay, 0.f, 1.f, 0.f, -1},
 
-    {kReverbNode, 0, 0.f, 1.f, 0.f, -1},          // Mode: normal
-    {kReverbNode, 1, 0.19f, 0.416f, 0.292f, 3},   // Room size
-    {kReverbNode, 2, 0.591f, 0.978f, 1.f, 3},     // Damping
-    {kReverbNode, 3, 0.306f, 1.f, 1.f, 3},        // Width
-    {kReverbNode, 4, 0.f, 1.f, 0.431f, 3},        // Wet level
-    {kReverbNode, 5, 1.f, 0.642f, 0.942f, 3},     // Dry level falls as the wet rises
+    {kReverbNode, CReverb::kParamMode, 0.f, 1.f, 0.f, -1},      // normal
+    {kReverbNode, CReverb::kParamRoomSize, 0.19f, 0.416f, 0.292f, 3},
+    {kReverbNode, CReverb::kParamDamping, 0.591f, 0.978f, 1.f, 3},
+    {kReverbNode, CReverb::kParamWidth, 0.306f, 1.f, 1.f, 3},
+    {kReverbNode, CReverb::kParamWet, 0.f, 1.f, 0.431f, 3},
+    {kReverbNode, CReverb::kParamDry, 1.f, 0.642f, 0.942f, 3},  // falls as the wet rises
 };
 
 const ControlSetting kControls[] = {

@@ -12,10 +12,10 @@ namespace {
 const float kPrototype[] = {0.2301f, 0.2271f, 0.0745f, 0.6058f};
 
 const MapSetting kMaps[] = {
-    {0, 0, 0.1781f, 0.2589f, 0.23f, 0},  // Frequency: about 40 to 75 Hz
-    {0, 1, 0.022f, 0.263f, 0.08f, 1},    // Width grows with Strength
-    {0, 2, 0.5f, 0.f, 0.5f, 1},          // Cut, inverted: a deeper notch with Strength
-    {0, 3, 0.f, 0.796f, 0.482f, 2},      // Harmonics
+    {0, CToneRemove::kParamFrequency, 0.1781f, 0.2589f, 0.23f, 0},  // about 40 to 75 Hz
+    {0, CToneRemove::kParamWidth, 0.022f, 0.263f, 0.08f, 1},        // grows with Strength
+    {0, CToneRemove::kParamCut, 0.5f, 0.f, 0.5f, 1},                // inverted: a deeper notch with Strength
+    {0, CToneRemove::kParamHarmonics, 0.f, 0.796f, 0.482f, 2},
 };
 
 const ControlSetting kControls[] = {

@@ -39,9 +39,9 @@ void PrepareFilter(CFilter& filter)
 static void BM_Compander(benchmark::State& state)
 {
     CCompander compander;
-    compander.SetParameter(1, 0.5f);   // Compress 2:1
-    compander.SetParameter(3, 0.335f); // Expand
-    compander.SetParameter(9, 0.25f);  // 5 ms look-ahead
+    compander.SetParameter(CCompander::kParamCompress, 0.5f);  // 2:1
+    compander.SetParameter(CCompander::kParamExpand, 0.335f);
+    compander.SetParameter(CCompander::kParamDelay, 0.25f);    // 5 ms look-ahead
     PrepareFilter(compander);
     Run(state, compander);
 }

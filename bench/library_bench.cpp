@@ -83,27 +83,48 @@ void Register(const char* name, Setup setup)
 }
 
 const int kRegistered = [] {
-    Register("Clip", [] { return Configured(new CClip, {{0, 1.f}, {1, 1.f}}); });
-    Register("Fade", [] { return Configured(new CFade, {{0, 0.5f}}); });
-    Register("Gain", [] { return Configured(new CGain, {{0, 1.f}}); });
-    Register("Mono", [] { return Configured(new CMonoFilter, {{0, 0.3f}}); });
-    Register("Noise", [] { return Configured(new CNoise, {{0, 1.f}, {1, 1.f}}); });
-    Register("Rectifier", [] { return Configured(new CRectify, {{0, 1.f}}); });
-    Register("RingMod", [] { return Configured(new CRingMod, {{0, 1.f}, {1, 1.f}}); });
+    Register("Clip", [] { return Configured(new CClip, {{CClip::kParamClip, 1.f}, {CClip::kParamLevel, 1.f}}); });
+    Register("Fade", [] { return Configured(new CFade, {{CFade::kParamFade, 0.5f}}); });
+    Register("Gain", [] { return Configured(new CGain, {{CGain::kParamGain, 1.f}}); });
+    Register("Mono", [] { return Configured(new CMonoFilter, {{CMonoFilter::kParamPan, 0.3f}}); });
+    Register("Noise", [] {
+        return Configured(new CNoise, {{CNoise::kParamSignal, 1.f}, {CNoise::kParamFilter, 1.f}});
+    });
+    Register("Rectifier", [] { return Configured(new CRectify, {{CRectify::kParamRectify, 1.f}}); });
+    Register("RingMod", [] {
+        return Configured(new CRingMod, {{CRingMod::kParamFrequency, 1.f}, {CRingMod::kParamAmount, 1.f}});
+    });
     // Four layers, the fastest and deepest sweep, full feedback.
     Register("Chorus", [] {
-        return Configured(new CChorus, {{0, 1.f}, {1, 1.f}, {2, 1.f}, {3, 1.f}, {4, 1.f}, {5, 1.f}, {6, 1.f}});
+        return Configured(new CChorus, {{CChorus::kParamLayers, 1.f},
+                                        {CChorus::kParamDelay, 1.f},
+                                        {CChorus::kParamFeedback, 1.f},
+                                        {CChorus::kParamLfoRate, 1.f},
+                                        {CChorus::kParamLfoDepth, 1.f},
+                                        {CChorus::kParamRateRand, 1.f},
+                                        {CChorus::kParamDepthRand, 1.f}});
     });
-    Register("Delay", [] { return Configured(new CDelayFilter, {{0, 1.f}, {1, 1.f}, {2, 0.5f}}); });
+    Register("Delay", [] {
+        return Configured(new CDelayFilter,
+                          {{CDelayFilter::kParamDelayLeft, 1.f}, {CDelayFilter::kParamDelayRight, 1.f},
+                           {CDelayFilter::kParamMix, 0.5f}});
+    });
     // Both units at their longest, strongest feedback, strongest damping.
-    Register("Echo", [] { return Configured(new CEcho, {{0, 1.f}, {1, 1.f}, {2, 1.f}, {3, 1.f}}); });
+    Register("Echo", [] {
+        return Configured(new CEcho, {{echo::kParamDelayA, 1.f}, {echo::kParamDelayB, 1.f},
+                                      {echo::kParamFeedback, 1.f}, {echo::kParamDamping, 1.f}});
+    });
     // Short lines: the tail passes the loop often and decays fastest.
-    Register("EchoShort", [] { return Configured(new CEcho, {{0, 0.001f}, {1, 0.0013f}, {2, 0.8f}, {3, 0.2f}}); });
+    Register("EchoShort", [] {
+        return Configured(new CEcho, {{echo::kParamDelayA, 0.001f}, {echo::kParamDelayB, 0.0013f},
+                                      {echo::kParamFeedback, 0.8f}, {echo::kParamDamping, 0.2f}});
+    });
     Register("DJEcho", [] {
         static double tempo = 133.0;
         CFilter* echo = new CDJEcho;
         echo->SetTempoReference(&tempo);
-        return Configured(echo, {{0, 1.f}, {1, 1.f}, {2, 1.f}, {3, 1.f}});
+        return Configured(echo, {{echo::kParamDelayA, 1.f}, {echo::kParamDelayB, 1.f},
+                                 {echo::kParamFeedback, 1.f}, {echo::kParamDamping, 1.f}});
     });
     return 0;
 }();

@@ -61,7 +61,7 @@ void BM_NoiseReduction(benchmark::State& state)
 {
     CNoiseReduction filter;
     filter.SetBlockSize(static_cast<uint32_t>(state.range(0)));
-    filter.SetParameter(0, 0.418f);
+    filter.SetParameter(CNoiseReduction::kParamStrength, 0.418f);
     RunBlocks(state, filter);
 }
 

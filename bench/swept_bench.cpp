@@ -20,9 +20,6 @@ constexpr uint32_t kSampleRate = 48000;
 constexpr uint32_t kBlock = 512;
 constexpr int kSilentBlocks = 7;  // after each loud block
 
-// Parameter indexes shared by both filters.
-enum : int32_t { kQ = 2, kLFO = 4, kRate = 5, kMagnitude = 6 };
-enum : int32_t { kStages = 8, kFeedback = 9, kSteroidMix = 10 };
 constexpr float kSineShape = 0.1f, kRandomShape = 0.9f;
 
 std::vector<float> Noise(unsigned seed, float peak)
@@ -37,10 +34,10 @@ std::vector<float> Noise(unsigned seed, float peak)
 
 void Prepare(CFilter& filter, float lfo)
 {
-    filter.SetParameter(kLFO, lfo);
-    filter.SetParameter(kMagnitude, 1.f);
-    filter.SetParameter(kRate, 1.f);  // 20 Hz
-    filter.SetParameter(kQ, 0.8f);    // Q 8: long ringing tails
+    filter.SetParameter(CSweptFilter::kParamLFO, lfo);
+    filter.SetParameter(CSweptFilter::kParamMagnitude, 1.f);
+    filter.SetParameter(CSweptFilter::kParamRate, 1.f);  // 20 Hz
+    filter.SetParameter(CSweptFilter::kParamQ, 0.8f);    // Q 8: long ringing tails
     filter.SetSampleRate(kSampleRate);
     filter.SetBlockSize(kBlock);
     filter.ActivatePreset();
@@ -50,9 +47,9 @@ void Prepare(CFilter& filter, float lfo)
 
 void Prepare(CSteroidFilter& filter, float lfo)
 {
-    filter.SetParameter(kStages, 1.f);     // eight stages
-    filter.SetParameter(kFeedback, 0.9f);  // gain 0.855
-    filter.SetParameter(kSteroidMix, 0.5f);
+    filter.SetParameter(CSteroidFilter::kParamStages, 1.f);     // eight stages
+    filter.SetParameter(CSteroidFilter::kParamFeedback, 0.9f);  // gain 0.855
+    filter.SetParameter(CSteroidFilter::kParamMix, 0.5f);
     Prepare(static_cast<CFilter&>(filter), lfo);
 }
 

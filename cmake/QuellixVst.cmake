@@ -5,7 +5,8 @@
 # DIR/HEADER (DIR defaults to Quellix/). The effect definition (the .cpp
 # beside the header) is compiled for this file with TW_VST_BUILD; the library
 # comes from the static archives, so only the filters the effect uses are
-# linked. Nothing is added while the header does not exist yet.
+# linked. A header that does not exist stops the configuration: a deliverable
+# is never left out quietly.
 #
 # Only the entries are exported (version script) and the file binds its own
 # symbols first (-Bsymbolic): several of these files in one process each run
@@ -21,8 +22,7 @@ function(quellix_vst name)
     set(ARG_OUTPUT ${PROJECT_BINARY_DIR}/dist)
   endif()
   if(NOT EXISTS ${ARG_DIR}/${ARG_HEADER})
-    message(STATUS "${name}: ${ARG_HEADER} not there yet, not built")
-    return()
+    message(FATAL_ERROR "${name}: the effect header ${ARG_DIR}/${ARG_HEADER} does not exist")
   endif()
 
   set(VST_HEADER ${ARG_HEADER})

@@ -53,7 +53,7 @@ void ShowHelp(int helpId)
         std::printf("Couldn't find help bundle\n");
         return;
     }
-    OpenHelpPage(bundle, CFSTR("Quellix/AudioSuite"), helpId);
+    OpenHelp(bundle, CFSTR("Quellix/AudioSuite"), helpId);
     CFRelease(bundle);
 }
 

@@ -279,191 +279,238 @@ OSStatus AUBase::Render(AudioUnitRenderActionFlags&, const AudioTimeStamp&, UInt
     return noErr;
 }
 
+namespace {
+
+// The scopes a property lives in, one bit per scope.
+enum : unsigned {
+    kGlobalScope = 1u << kAudioUnitScope_Global,
+    kInputScope = 1u << kAudioUnitScope_Input,
+    kOutputScope = 1u << kAudioUnitScope_Output,
+    kStreamScopes = kInputScope | kOutputScope,
+    kEveryScope = kGlobalScope | kStreamScopes,
+};
+
+// Which element must exist for a property to be there.
+enum class ElementRule {
+    kAny,    // none: the unit as a whole, or the element names something else
+    kNamed,  // the element asked for
+    kFirst,  // element 0 of the scope
+};
+
+}  // namespace
+
+// One property that AUBase answers: where it lives, its size (fixed, or
+// given by sizeOf, which may also find it absent), and how it is read and
+// written (no set: read-only; no get: it can only be set). GetPropertyInfo
+// checks scope, element and size; GetProperty and SetProperty run get and
+// set on what it let through.
+struct AUBase::Property {
+    AudioUnitPropertyID id;
+    unsigned scopes;
+    ElementRule element;
+    UInt32 size;
+    OSStatus (*sizeOf)(AUBase& unit, AudioUnitScope scope, AudioUnitElement element, UInt32& size);
+    OSStatus (*get)(AUBase& unit, AudioUnitScope scope, AudioUnitElement element, void* outData);
+    OSStatus (*set)(AUBase& unit, AudioUnitScope scope, AudioUnitElement element, const void* inData,
+                    UInt32 inDataSize);
+};
+
+const AUBase::Property* AUBase::FindProperty(AudioUnitPropertyID id)
+{
+    static const Property kProperties[] = {
+        {kAudioUnitProperty_ClassInfo, kGlobalScope, ElementRule::kAny, sizeof(CFPropertyListRef), nullptr,
+         [](AUBase& unit, AudioUnitScope, AudioUnitElement, void* outData) {
+             return unit.SaveState(static_cast<CFPropertyListRef*>(outData));
+         },
+         [](AUBase& unit, AudioUnitScope, AudioUnitElement, const void* inData, UInt32 inDataSize) {
+             CFPropertyListRef state = nullptr;
+             if (!Read(inData, inDataSize, &state))
+                 return OSStatus{kAudioUnitErr_InvalidPropertyValue};
+             return unit.RestoreState(state);
+         }},
+        {kAudioUnitProperty_SampleRate, kStreamScopes, ElementRule::kNamed, sizeof(Float64), nullptr,
+         [](AUBase& unit, AudioUnitScope scope, AudioUnitElement element, void* outData) {
+             return Answer(outData, unit.GetElement(scope, element)->GetStreamFormat().mSampleRate);
+         },
+         [](AUBase& unit, AudioUnitScope scope, AudioUnitElement element, const void* inData, UInt32 inDataSize) {
+             Float64 rate = 0.0;
+             if (!Read(inData, inDataSize, &rate))
+                 return OSStatus{kAudioUnitErr_InvalidPropertyValue};
+             AudioStreamBasicDescription format = unit.GetElement(scope, element)->GetStreamFormat();
+             format.mSampleRate = rate;
+             return unit.ChangeStreamFormat(scope, element, format);
+         }},
+        {kAudioUnitProperty_ParameterList, kEveryScope, ElementRule::kNamed, 0,
+         [](AUBase& unit, AudioUnitScope scope, AudioUnitElement element, UInt32& size) {
+             size = unit.GetElement(scope, element)->ParameterCount() * sizeof(AudioUnitParameterID);
+             return OSStatus{noErr};
+         },
+         [](AUBase& unit, AudioUnitScope scope, AudioUnitElement element, void* outData) {
+             AudioUnitParameterID* ids = static_cast<AudioUnitParameterID*>(outData);
+             for (AudioUnitParameterID parameter : unit.GetElement(scope, element)->ParameterIDs())
+                 *ids++ = parameter;
+             return OSStatus{noErr};
+         },
+         nullptr},
+        // The element names the parameter.
+        {kAudioUnitProperty_ParameterInfo, kEveryScope, ElementRule::kAny, sizeof(AudioUnitParameterInfo), nullptr,
+         [](AUBase& unit, AudioUnitScope scope, AudioUnitElement element, void* outData) {
+             AudioUnitParameterInfo* info = static_cast<AudioUnitParameterInfo*>(outData);
+             *info = AudioUnitParameterInfo{};
+             return unit.GetParameterInfo(scope, element, *info);
+         },
+         nullptr},
+        {kAudioUnitProperty_StreamFormat, kStreamScopes, ElementRule::kNamed, sizeof(AudioStreamBasicDescription),
+         nullptr,
+         [](AUBase& unit, AudioUnitScope scope, AudioUnitElement element, void* outData) {
+             return Answer(outData, unit.GetElement(scope, element)->GetStreamFormat());
+         },
+         [](AUBase& unit, AudioUnitScope scope, AudioUnitElement element, const void* inData, UInt32 inDataSize) {
+             AudioStreamBasicDescription format;
+             if (!Read(inData, inDataSize, &format))
+                 return OSStatus{kAudioUnitErr_InvalidPropertyValue};
+             return unit.ChangeStreamFormat(scope, element, format);
+         }},
+        {kAudioUnitProperty_ElementCount, kEveryScope, ElementRule::kFirst, sizeof(UInt32), nullptr,
+         [](AUBase& unit, AudioUnitScope scope, AudioUnitElement, void* outData) {
+             const UInt32 count = scope == kAudioUnitScope_Global  ? 1
+                                  : scope == kAudioUnitScope_Input ? static_cast<UInt32>(unit.m_Inputs.size())
+                                                                   : static_cast<UInt32>(unit.m_Outputs.size());
+             return Answer(outData, count);
+         },
+         nullptr},
+        {kAudioUnitProperty_Latency, kGlobalScope, ElementRule::kAny, sizeof(Float64), nullptr,
+         [](AUBase& unit, AudioUnitScope, AudioUnitElement, void* outData) {
+             return Answer(outData, unit.GetLatency());
+         },
+         nullptr},
+        // Absent when the unit lists no channel configurations.
+        {kAudioUnitProperty_SupportedNumChannels, kGlobalScope, ElementRule::kAny, 0,
+         [](AUBase& unit, AudioUnitScope, AudioUnitElement, UInt32& size) {
+             const UInt32 count = unit.SupportedNumChannels(nullptr);
+             if (count == 0)
+                 return OSStatus{kAudioUnitErr_InvalidProperty};
+             size = count * sizeof(AUChannelInfo);
+             return OSStatus{noErr};
+         },
+         [](AUBase& unit, AudioUnitScope, AudioUnitElement, void* outData) {
+             const AUChannelInfo* table = nullptr;
+             const UInt32 count = unit.SupportedNumChannels(&table);
+             for (UInt32 i = 0; i < count; ++i)
+                 static_cast<AUChannelInfo*>(outData)[i] = table[i];
+             return OSStatus{noErr};
+         },
+         nullptr},
+        {kAudioUnitProperty_MaximumFramesPerSlice, kGlobalScope, ElementRule::kAny, sizeof(UInt32), nullptr,
+         [](AUBase& unit, AudioUnitScope, AudioUnitElement, void* outData) {
+             return Answer(outData, unit.m_dwMaxFramesPerSlice);
+         },
+         [](AUBase& unit, AudioUnitScope, AudioUnitElement, const void* inData, UInt32 inDataSize) {
+             UInt32 frames = 0;
+             if (!Read(inData, inDataSize, &frames) || frames == 0)
+                 return OSStatus{kAudioUnitErr_InvalidPropertyValue};
+             if (unit.IsInitialized())
+                 return OSStatus{kAudioUnitErr_Initialized};
+             unit.m_dwMaxFramesPerSlice = frames;
+             return OSStatus{noErr};
+         }},
+        // Absent when the unit has no tail.
+        {kAudioUnitProperty_TailTime, kGlobalScope, ElementRule::kAny, 0,
+         [](AUBase& unit, AudioUnitScope, AudioUnitElement, UInt32& size) {
+             if (!unit.SupportsTail())
+                 return OSStatus{kAudioUnitErr_InvalidProperty};
+             size = sizeof(Float64);
+             return OSStatus{noErr};
+         },
+         [](AUBase& unit, AudioUnitScope, AudioUnitElement, void* outData) {
+             return Answer(outData, unit.GetTailTime());
+         },
+         nullptr},
+        // Only element 0 of the input takes a render callback.
+        {kAudioUnitProperty_SetRenderCallback, kInputScope, ElementRule::kNamed, sizeof(AURenderCallbackStruct),
+         nullptr, nullptr,
+         [](AUBase& unit, AudioUnitScope, AudioUnitElement element, const void* inData, UInt32 inDataSize) {
+             AURenderCallbackStruct callback;
+             if (!Read(inData, inDataSize, &callback))
+                 return OSStatus{kAudioUnitErr_InvalidPropertyValue};
+             if (element != 0)
+                 return OSStatus{kAudioUnitErr_InvalidElement};
+             unit.m_InputCallback = callback;
+             return OSStatus{noErr};
+         }},
+        // Absent when the unit has no factory presets.
+        {kAudioUnitProperty_FactoryPresets, kGlobalScope, ElementRule::kAny, 0,
+         [](AUBase& unit, AudioUnitScope, AudioUnitElement, UInt32& size) {
+             if (unit.GetPresets(nullptr) != noErr)
+                 return OSStatus{kAudioUnitErr_InvalidProperty};
+             size = sizeof(CFArrayRef);
+             return OSStatus{noErr};
+         },
+         [](AUBase& unit, AudioUnitScope, AudioUnitElement, void* outData) {
+             return unit.GetPresets(static_cast<CFArrayRef*>(outData));
+         },
+         nullptr},
+        // A negative number names a user's settings; a non-negative one
+        // chooses a factory preset.
+        {kAudioUnitProperty_PresentPreset, kGlobalScope, ElementRule::kAny, sizeof(AUPreset), nullptr,
+         [](AUBase& unit, AudioUnitScope, AudioUnitElement, void* outData) {
+             return Answer(outData, unit.CopyCurrentPreset());
+         },
+         [](AUBase& unit, AudioUnitScope, AudioUnitElement, const void* inData, UInt32 inDataSize) {
+             AUPreset preset;
+             if (!Read(inData, inDataSize, &preset))
+                 return OSStatus{kAudioUnitErr_InvalidPropertyValue};
+             if (preset.presetNumber >= 0)
+                 return unit.NewFactoryPresetSet(preset);
+             if (preset.presetName == nullptr || CFGetTypeID(preset.presetName) != CFStringGetTypeID())
+                 return OSStatus{kAudioUnitErr_InvalidPropertyValue};
+             unit.SetAFactoryPresetAsCurrent(preset);
+             return OSStatus{noErr};
+         }},
+    };
+    for (const Property& property : kProperties)
+        if (property.id == id)
+            return &property;
+    return nullptr;
+}
+
 OSStatus AUBase::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                                  UInt32& outDataSize, Boolean& outWritable)
 {
-    const bool global = scope == kAudioUnitScope_Global;
-    const bool stream = scope == kAudioUnitScope_Input || scope == kAudioUnitScope_Output;
     outWritable = false;
-    switch (id) {
-    case kAudioUnitProperty_ParameterInfo:
-        // The element names the parameter.
-        if (scope > kAudioUnitScope_Output)
-            return kAudioUnitErr_InvalidScope;
-        outDataSize = sizeof(AudioUnitParameterInfo);
-        return noErr;
-    case kAudioUnitProperty_ParameterList:
-    case kAudioUnitProperty_ElementCount:
-        if (const OSStatus result = CheckElement(scope, id == kAudioUnitProperty_ElementCount ? 0 : element))
+    const Property* property = FindProperty(id);
+    if (property == nullptr)
+        return kAudioUnitErr_InvalidProperty;
+    if (scope > kAudioUnitScope_Output || (property->scopes & (1u << scope)) == 0)
+        return kAudioUnitErr_InvalidScope;
+    if ((property->element == ElementRule::kNamed && GetElement(scope, element) == nullptr) ||
+        (property->element == ElementRule::kFirst && GetElement(scope, 0) == nullptr))
+        return kAudioUnitErr_InvalidElement;
+    if (property->sizeOf != nullptr) {
+        if (const OSStatus result = property->sizeOf(*this, scope, element, outDataSize))
             return result;
-        outDataSize = id == kAudioUnitProperty_ElementCount
-                          ? sizeof(UInt32)
-                          : GetElement(scope, element)->ParameterCount() * sizeof(AudioUnitParameterID);
-        return noErr;
-    case kAudioUnitProperty_SampleRate:
-    case kAudioUnitProperty_StreamFormat:
-        if (!stream)
-            return kAudioUnitErr_InvalidScope;
-        if (GetElement(scope, element) == nullptr)
-            return kAudioUnitErr_InvalidElement;
-        outDataSize = id == kAudioUnitProperty_SampleRate ? sizeof(Float64) : sizeof(AudioStreamBasicDescription);
-        outWritable = true;
-        return noErr;
-    case kAudioUnitProperty_SetRenderCallback:
-        if (scope != kAudioUnitScope_Input)
-            return kAudioUnitErr_InvalidScope;
-        if (GetElement(scope, element) == nullptr)
-            return kAudioUnitErr_InvalidElement;
-        outDataSize = sizeof(AURenderCallbackStruct);
-        outWritable = true;
-        return noErr;
-    default: break;
+    } else {
+        outDataSize = property->size;
     }
-
-    // The rest belong to the unit as a whole.
-    switch (id) {
-    case kAudioUnitProperty_ClassInfo:
-    case kAudioUnitProperty_Latency:
-    case kAudioUnitProperty_SupportedNumChannels:
-    case kAudioUnitProperty_MaximumFramesPerSlice:
-    case kAudioUnitProperty_TailTime:
-    case kAudioUnitProperty_FactoryPresets:
-    case kAudioUnitProperty_PresentPreset:
-        if (!global)
-            return kAudioUnitErr_InvalidScope;
-        break;
-    default: return kAudioUnitErr_InvalidProperty;
-    }
-    switch (id) {
-    case kAudioUnitProperty_ClassInfo:
-        outDataSize = sizeof(CFPropertyListRef);
-        outWritable = true;
-        return noErr;
-    case kAudioUnitProperty_Latency: outDataSize = sizeof(Float64); return noErr;
-    case kAudioUnitProperty_SupportedNumChannels: {
-        const UInt32 count = SupportedNumChannels(nullptr);
-        if (count == 0)
-            return kAudioUnitErr_InvalidProperty;
-        outDataSize = count * sizeof(AUChannelInfo);
-        return noErr;
-    }
-    case kAudioUnitProperty_MaximumFramesPerSlice:
-        outDataSize = sizeof(UInt32);
-        outWritable = true;
-        return noErr;
-    case kAudioUnitProperty_TailTime:
-        if (!SupportsTail())
-            return kAudioUnitErr_InvalidProperty;
-        outDataSize = sizeof(Float64);
-        return noErr;
-    case kAudioUnitProperty_FactoryPresets:
-        if (GetPresets(nullptr) != noErr)
-            return kAudioUnitErr_InvalidProperty;
-        outDataSize = sizeof(CFArrayRef);
-        return noErr;
-    case kAudioUnitProperty_PresentPreset:
-        outDataSize = sizeof(AUPreset);
-        outWritable = true;
-        return noErr;
-    default: return kAudioUnitErr_InvalidProperty;
-    }
+    outWritable = property->set != nullptr;
+    return noErr;
 }
 
 OSStatus AUBase::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, void* outData)
 {
-    switch (id) {
-    case kAudioUnitProperty_ClassInfo: return SaveState(static_cast<CFPropertyListRef*>(outData));
-    case kAudioUnitProperty_SampleRate:
-        return Answer(outData, GetElement(scope, element)->GetStreamFormat().mSampleRate);
-    case kAudioUnitProperty_StreamFormat: return Answer(outData, GetElement(scope, element)->GetStreamFormat());
-    case kAudioUnitProperty_ParameterList: {
-        AudioUnitParameterID* ids = static_cast<AudioUnitParameterID*>(outData);
-        for (AudioUnitParameterID parameter : GetElement(scope, element)->ParameterIDs())
-            *ids++ = parameter;
-        return noErr;
-    }
-    case kAudioUnitProperty_ParameterInfo: {
-        AudioUnitParameterInfo* info = static_cast<AudioUnitParameterInfo*>(outData);
-        *info = AudioUnitParameterInfo{};
-        return GetParameterInfo(scope, element, *info);
-    }
-    case kAudioUnitProperty_ElementCount: {
-        const UInt32 count = scope == kAudioUnitScope_Global  ? 1
-                             : scope == kAudioUnitScope_Input ? static_cast<UInt32>(m_Inputs.size())
-                                                              : static_cast<UInt32>(m_Outputs.size());
-        return Answer(outData, count);
-    }
-    case kAudioUnitProperty_Latency: return Answer(outData, GetLatency());
-    case kAudioUnitProperty_SupportedNumChannels: {
-        const AUChannelInfo* table = nullptr;
-        const UInt32 count = SupportedNumChannels(&table);
-        for (UInt32 i = 0; i < count; ++i)
-            static_cast<AUChannelInfo*>(outData)[i] = table[i];
-        return noErr;
-    }
-    case kAudioUnitProperty_MaximumFramesPerSlice: return Answer(outData, m_dwMaxFramesPerSlice);
-    case kAudioUnitProperty_TailTime: return Answer(outData, GetTailTime());
-    case kAudioUnitProperty_FactoryPresets: return GetPresets(static_cast<CFArrayRef*>(outData));
-    case kAudioUnitProperty_PresentPreset: return Answer(outData, CopyCurrentPreset());
-    default: return kAudioUnitErr_InvalidProperty;
-    }
+    const Property* property = FindProperty(id);
+    if (property == nullptr || property->get == nullptr)
+        return kAudioUnitErr_InvalidProperty;
+    return property->get(*this, scope, element, outData);
 }
 
 OSStatus AUBase::SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                              const void* inData, UInt32 inDataSize)
 {
-    switch (id) {
-    case kAudioUnitProperty_ClassInfo: {
-        CFPropertyListRef state = nullptr;
-        if (!Read(inData, inDataSize, &state))
-            return kAudioUnitErr_InvalidPropertyValue;
-        return RestoreState(state);
-    }
-    case kAudioUnitProperty_SampleRate: {
-        Float64 rate = 0.0;
-        if (!Read(inData, inDataSize, &rate))
-            return kAudioUnitErr_InvalidPropertyValue;
-        AudioStreamBasicDescription format = GetElement(scope, element)->GetStreamFormat();
-        format.mSampleRate = rate;
-        return ChangeStreamFormat(scope, element, format);
-    }
-    case kAudioUnitProperty_StreamFormat: {
-        AudioStreamBasicDescription format;
-        if (!Read(inData, inDataSize, &format))
-            return kAudioUnitErr_InvalidPropertyValue;
-        return ChangeStreamFormat(scope, element, format);
-    }
-    case kAudioUnitProperty_SetRenderCallback: {
-        AURenderCallbackStruct callback;
-        if (!Read(inData, inDataSize, &callback))
-            return kAudioUnitErr_InvalidPropertyValue;
-        if (element != 0)
-            return kAudioUnitErr_InvalidElement;
-        m_InputCallback = callback;
-        return noErr;
-    }
-    case kAudioUnitProperty_MaximumFramesPerSlice: {
-        UInt32 frames = 0;
-        if (!Read(inData, inDataSize, &frames) || frames == 0)
-            return kAudioUnitErr_InvalidPropertyValue;
-        if (IsInitialized())
-            return kAudioUnitErr_Initialized;
-        m_dwMaxFramesPerSlice = frames;
-        return noErr;
-    }
-    case kAudioUnitProperty_PresentPreset: {
-        AUPreset preset;
-        if (!Read(inData, inDataSize, &preset))
-            return kAudioUnitErr_InvalidPropertyValue;
-        if (preset.presetNumber >= 0)
-            return NewFactoryPresetSet(preset);
-        if (preset.presetName == nullptr || CFGetTypeID(preset.presetName) != CFStringGetTypeID())
-            return kAudioUnitErr_InvalidPropertyValue;
-        SetAFactoryPresetAsCurrent(preset);
-        return noErr;
-    }
-    default: return kAudioUnitErr_PropertyNotWritable;
-    }
+    const Property* property = FindProperty(id);
+    if (property == nullptr || property->set == nullptr)
+        return kAudioUnitErr_PropertyNotWritable;
+    return property->set(*this, scope, element, inData, inDataSize);
 }
 
 OSStatus AUBase::ChangeStreamFormat(AudioUnitScope scope, AudioUnitElement element,

@@ -161,6 +161,11 @@ private:
     // noErr when the scope exists and holds the element.
     OSStatus CheckElement(AudioUnitScope scope, AudioUnitElement element);
 
+    // The properties AUBase answers, one entry each: GetPropertyInfo,
+    // GetProperty and SetProperty all read the entry (AUBase.cpp).
+    struct Property;
+    static const Property* FindProperty(AudioUnitPropertyID id);
+
     ComponentInstance m_pInstance;
     UInt32 m_dwInputElements;
     UInt32 m_dwOutputElements;

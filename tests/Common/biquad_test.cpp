@@ -56,10 +56,10 @@ ReferenceTaps Reference(double filter, double frequency, double q, double gain, 
 
 void SetAll(CBiQuadFilter& filter, float type, float frequency, float q, float gain)
 {
-    filter.SetParameter(0, type);
-    filter.SetParameter(1, frequency);
-    filter.SetParameter(2, q);
-    filter.SetParameter(3, gain);
+    filter.SetParameter(CBiQuadFilter::kParamFilter, type);
+    filter.SetParameter(CBiQuadFilter::kParamFrequency, frequency);
+    filter.SetParameter(CBiQuadFilter::kParamQ, q);
+    filter.SetParameter(CBiQuadFilter::kParamGain, gain);
 }
 
 std::string Display(CFilter& filter, int32_t index)
@@ -120,11 +120,11 @@ TEST(BiQuadFilter, TypeBoundariesFollowTheTruncatedLaw)
     CBiQuadFilter filter;
     for (int k = 1; k <= 7; ++k) {
         const float boundary = static_cast<float>(k / 7.992);
-        filter.SetParameter(0, boundary + 1e-5f);
+        filter.SetParameter(CBiQuadFilter::kParamFilter, boundary + 1e-5f);
         EXPECT_EQ(Display(filter, 0), texts[k]) << "just above k/7.992, k = " << k;
-        filter.SetParameter(0, boundary - 1e-5f);
+        filter.SetParameter(CBiQuadFilter::kParamFilter, boundary - 1e-5f);
         EXPECT_EQ(Display(filter, 0), texts[k - 1]) << "just below k/7.992, k = " << k;
-        filter.SetParameter(0, k / 8.f);
+        filter.SetParameter(CBiQuadFilter::kParamFilter, k / 8.f);
         EXPECT_EQ(Display(filter, 0), texts[k - 1]) << "k/8 still selects k - 1, k = " << k;
     }
     const struct {
@@ -133,7 +133,7 @@ TEST(BiQuadFilter, TypeBoundariesFollowTheTruncatedLaw)
     } ends[] = {{0.f, "Low Pass"}, {0.949f, "High Shelf"}, {1.f, "High Shelf"}, {1.2f, "???"}, {-0.2f, "???"},
                 {std::numeric_limits<float>::quiet_NaN(), "???"}};
     for (const auto& e : ends) {
-        filter.SetParameter(0, e.v);
+        filter.SetParameter(CBiQuadFilter::kParamFilter, e.v);
         EXPECT_EQ(Display(filter, 0), e.text) << "Filter " << e.v;
         char choice[32] = "";
         filter.GetFilterChoice(choice);
@@ -340,7 +340,7 @@ TEST(BiQuadFilter, RateChangeWaitsForTheNextActivation)
     filter.SetSampleRate(44100);
     EXPECT_EQ(filter.m_Taps.b0, before.b0);
     EXPECT_EQ(filter.m_Taps.a1, before.a1);
-    filter.SetParameter(1, 0.6f);
+    filter.SetParameter(CBiQuadFilter::kParamFrequency, 0.6f);
     const ReferenceTaps ref = Reference(0.0, 0.6, 0.5, 0.5, 44100.0);
     EXPECT_NEAR(filter.m_Taps.a1, ref.a1, kTapTol);
 }
@@ -354,9 +354,12 @@ TEST(BiQuadFilter, DisplayTexts)
         float v;
         const char* text;
     } displays[] = {
-        {1, 0.f, "10"},     {1, 0.6f, "1066"},  {1, 1.f, "24000"},  {2, 0.5f, "1.00"},
-        {2, 0.7f, "4.00"},  {2, 1.f, "32.00"},  {2, 0.f, "0.03"},   {3, 0.5f, "0.0"},
-        {3, 1.f, "40.0"},   {3, 0.f, "-40.0"},  {3, 0.7719f, "21.8"}, {0, 0.949f, "High Shelf"},
+        {CBiQuadFilter::kParamFrequency, 0.f, "10"},   {CBiQuadFilter::kParamFrequency, 0.6f, "1066"},
+        {CBiQuadFilter::kParamFrequency, 1.f, "24000"}, {CBiQuadFilter::kParamQ, 0.5f, "1.00"},
+        {CBiQuadFilter::kParamQ, 0.7f, "4.00"},         {CBiQuadFilter::kParamQ, 1.f, "32.00"},
+        {CBiQuadFilter::kParamQ, 0.f, "0.03"},          {CBiQuadFilter::kParamGain, 0.5f, "0.0"},
+        {CBiQuadFilter::kParamGain, 1.f, "40.0"},       {CBiQuadFilter::kParamGain, 0.f, "-40.0"},
+        {CBiQuadFilter::kParamGain, 0.7719f, "21.8"},   {CBiQuadFilter::kParamFilter, 0.949f, "High Shelf"},
     };
     for (const auto& d : displays) {
         filter.SetParameter(d.index, d.v);
@@ -372,7 +375,7 @@ TEST(BiQuadFilter, InitStoresTheTypeItIsGiven)
     for (int32_t type = kLowPass; type <= kHighShelf; ++type) {
         CBiQuadFilter filter;
         filter.Init(static_cast<FilterType>(type), 0.f, 0.6f, 0.5f, 0.5f);
-        EXPECT_EQ(MapFilterType(filter.GetParameter(0)), type);
+        EXPECT_EQ(MapFilterType(filter.GetParameter(CBiQuadFilter::kParamFilter)), type);
     }
 }
 

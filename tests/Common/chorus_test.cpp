@@ -9,8 +9,6 @@
 
 namespace {
 
-enum { kLayers, kDelay, kFeedback, kLfoRate, kLfoDepth, kRateRand, kDepthRand, kPhaseDelay, kMix };
-
 constexpr unsigned kRandSeed = 31337;
 
 TEST(Chorus, DefaultsAt48kHz)
@@ -40,7 +38,7 @@ TEST(Chorus, LayersAreHeldToTheFourUnits)
                           {7.f, 4}, {1e30f, 4}, {-3.f, 1}, {NAN, 1}};
     for (const Case& c : cases) {
         CChorus chorus;
-        chorus.SetParameter(kLayers, c.value);
+        chorus.SetParameter(CChorus::kParamLayers, c.value);
         EXPECT_EQ(chorus.m_lLayers, c.layers) << "Layers " << c.value;
         chorus.StartProcess();
         SeededRandom random(kRandSeed);
@@ -55,7 +53,7 @@ TEST(Chorus, MixZeroIsIdentityAndBeforeStartOnlyTheDryPartSounds)
     SeededRandom random(kRandSeed);
     const StereoBlock input = NoiseBlock(random, 4000);
     CChorus identity;
-    identity.SetParameter(kMix, 0.f);
+    identity.SetParameter(CChorus::kParamMix, 0.f);
     identity.StartProcess();
     const StereoBlock same = ProcessInBlocks(identity, input, 512);
     EXPECT_EQ(same.left, input.left);
@@ -85,11 +83,11 @@ TEST(Chorus, UnsweptLayersAreADelayWithFeedback)
     const Case cases[] = {{0.f, 0.5f, 1.0, 0.0}, {1.f, 0.5f, 2.0, 0.0}, {0.f, 1.f, 1.0, 0.995}};
     for (const Case& c : cases) {
         CChorus chorus;
-        chorus.SetParameter(kLayers, c.layers);
-        chorus.SetParameter(kDelay, 0.01f);  // 48 samples
-        chorus.SetParameter(kLfoDepth, 0.f);
-        chorus.SetParameter(kFeedback, c.feedbackValue);
-        chorus.SetParameter(kMix, 1.f);
+        chorus.SetParameter(CChorus::kParamLayers, c.layers);
+        chorus.SetParameter(CChorus::kParamDelay, 0.01f);  // 48 samples
+        chorus.SetParameter(CChorus::kParamLfoDepth, 0.f);
+        chorus.SetParameter(CChorus::kParamFeedback, c.feedbackValue);
+        chorus.SetParameter(CChorus::kParamMix, 1.f);
         chorus.StartProcess();
         StereoBlock input(200), output(200);
         input.left[0] = 1.f;
@@ -117,14 +115,14 @@ TEST(Chorus, SweepFollowsTheOscillator)
     constexpr double kTolSamples = 0.01;
     constexpr double kStep = 1.0 / 4096;  // ramp slope, exact in float
     CChorus chorus;
-    chorus.SetParameter(kLayers, 0.f);
-    chorus.SetParameter(kDelay, 0.02f);      // 96 samples
-    chorus.SetParameter(kLfoDepth, 0.05f);   // 24 samples
-    chorus.SetParameter(kLfoRate, 0.9f);     // about 5 Hz
-    chorus.SetParameter(kRateRand, 0.f);
-    chorus.SetParameter(kDepthRand, 0.f);
-    chorus.SetParameter(kFeedback, 0.5f);
-    chorus.SetParameter(kMix, 1.f);
+    chorus.SetParameter(CChorus::kParamLayers, 0.f);
+    chorus.SetParameter(CChorus::kParamDelay, 0.02f);      // 96 samples
+    chorus.SetParameter(CChorus::kParamLfoDepth, 0.05f);   // 24 samples
+    chorus.SetParameter(CChorus::kParamLfoRate, 0.9f);     // about 5 Hz
+    chorus.SetParameter(CChorus::kParamRateRand, 0.f);
+    chorus.SetParameter(CChorus::kParamDepthRand, 0.f);
+    chorus.SetParameter(CChorus::kParamFeedback, 0.5f);
+    chorus.SetParameter(CChorus::kParamMix, 1.f);
     chorus.StartProcess();
 
     const CLFO& lfo = chorus.m_units[0].m_lfo;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compander.h"
+#include "persamplecompander.h"
 #include "testsignals.h"
 #include "threadtesting.h"
 
@@ -17,19 +18,6 @@ namespace {
 constexpr uint32_t kRate = 48000;
 constexpr double kTolRelative = 1e-5;  // dB round trip of the static curve in float
 constexpr double kTolDb = 0.001;       // settled level against the double reference
-
-enum : int32_t {
-    kPreGain,
-    kCompress,
-    kCompressThreshold,
-    kExpand,
-    kExpandThreshold,
-    kAttack,
-    kRelease,
-    kSmoothing,
-    kPostGain,
-    kDelay
-};
 
 // Sets parameters on a compander at the given rate, then starts and resets it
 // as the container does.
@@ -68,12 +56,13 @@ struct Curve {
         for (const Setting& s : settings)
             v[s.index] = s.value;
         Curve c;
-        c.preGain = v[kPreGain] * 48.0 - 24.0;
-        c.slope = 1.0 - v[kCompress];
-        c.compressThreshold = std::max(v[kCompressThreshold], v[kExpandThreshold]) * 100.0 - 100.0;
-        c.expandFactor = 1.0 / (1.0 - 0.999 * v[kExpand]);
-        c.expandThreshold = v[kExpandThreshold] * 100.0 - 100.0;
-        c.postGain = v[kPostGain] * 48.0 - 24.0;
+        c.preGain = v[CCompander::kParamPreGain] * 48.0 - 24.0;
+        c.slope = 1.0 - v[CCompander::kParamCompress];
+        const float compress = v[CCompander::kParamCompressThreshold], expand = v[CCompander::kParamExpandThreshold];
+        c.compressThreshold = std::max(compress, expand) * 100.0 - 100.0;
+        c.expandFactor = 1.0 / (1.0 - 0.999 * v[CCompander::kParamExpand]);
+        c.expandThreshold = v[CCompander::kParamExpandThreshold] * 100.0 - 100.0;
+        c.postGain = v[CCompander::kParamPostGain] * 48.0 - 24.0;
         return c;
     }
 
@@ -103,14 +92,16 @@ TEST(Compander, DisplayTexts)
         const char* text;
     };
     const Case cases[] = {
-        {kPreGain, 0.5f, "0.0"},          {kPreGain, 0.52f, "1.0"},        {kPreGain, 0.f, "-24.0"},
-        {kCompress, 0.f, "1.00:1"},       {kCompress, 0.5f, "2.00:1"},     {kCompress, 1.f, "10000.00:1"},
-        {kCompressThreshold, 0.8f, "-20"}, {kCompressThreshold, 1.f, "0"},
-        {kExpand, 1.f, "1:10000.00"},     {kExpand, 0.335f, "1:1.50"},
-        {kExpandThreshold, 0.3f, "-70"},  {kExpandThreshold, 0.575f, "-42"}, {kExpandThreshold, 0.8032f, "-19"},
-        {kAttack, 0.02f, "0.20"},         {kRelease, 0.04f, "4.00"},       {kRelease, 0.235f, "23.50"},
-        {kSmoothing, 0.5f, "0.50"},       {kPostGain, 0.505f, "0.2"},      {kDelay, 1.f, "20.0"},
-        {kDelay, 0.f, "0.0"},
+        {CCompander::kParamPreGain, 0.5f, "0.0"},            {CCompander::kParamPreGain, 0.52f, "1.0"},
+        {CCompander::kParamPreGain, 0.f, "-24.0"},           {CCompander::kParamCompress, 0.f, "1.00:1"},
+        {CCompander::kParamCompress, 0.5f, "2.00:1"},        {CCompander::kParamCompress, 1.f, "10000.00:1"},
+        {CCompander::kParamCompressThreshold, 0.8f, "-20"},  {CCompander::kParamCompressThreshold, 1.f, "0"},
+        {CCompander::kParamExpand, 1.f, "1:10000.00"},       {CCompander::kParamExpand, 0.335f, "1:1.50"},
+        {CCompander::kParamExpandThreshold, 0.3f, "-70"},    {CCompander::kParamExpandThreshold, 0.575f, "-42"},
+        {CCompander::kParamExpandThreshold, 0.8032f, "-19"}, {CCompander::kParamAttack, 0.02f, "0.20"},
+        {CCompander::kParamRelease, 0.04f, "4.00"},          {CCompander::kParamRelease, 0.235f, "23.50"},
+        {CCompander::kParamSmoothing, 0.5f, "0.50"},         {CCompander::kParamPostGain, 0.505f, "0.2"},
+        {CCompander::kParamDelay, 1.f, "20.0"},              {CCompander::kParamDelay, 0.f, "0.0"},
     };
     for (const Case& c : cases) {
         CCompander compander;
@@ -150,19 +141,20 @@ TEST(Compander, ConstantInputSettlesOnTheStaticCurve)
         double outputDb;
     };
     const Case cases[] = {
-        {"hard limit 0.2", {{kCompress, 1.f}}, 0.2f, -4.0},
-        {"hard limit 0.5", {{kCompress, 1.f}}, 0.5f, -4.0},
-        {"hard limit 0.9", {{kCompress, 1.f}}, 0.9f, -4.0},
+        {"hard limit 0.2", {{CCompander::kParamCompress, 1.f}}, 0.2f, -4.0},
+        {"hard limit 0.5", {{CCompander::kParamCompress, 1.f}}, 0.5f, -4.0},
+        {"hard limit 0.9", {{CCompander::kParamCompress, 1.f}}, 0.9f, -4.0},
         // −26.0206 dB lies between Te and Tc: passed, plus the make-up.
-        {"make-up below threshold", {{kCompress, 1.f}}, 0.05f, -26.0206 + 16.0},
+        {"make-up below threshold", {{CCompander::kParamCompress, 1.f}}, 0.05f, -26.0206 + 16.0},
         // Kc = 0.5: −6.0206·0.5 + 0.5·(−20) = −13.0103, make-up 0.8·20·0.5 = 8.
-        {"ratio 2", {{kCompress, 0.5f}}, 0.5f, -5.0103},
+        {"ratio 2", {{CCompander::kParamCompress, 0.5f}}, 0.5f, -5.0103},
         // Te = −40, Ke = 1/(1 − 0.999·0.5) = 1.998002: −40 + (−46.0206 + 40)·1.998002.
-        {"expansion 2", {{kExpand, 0.5f}, {kExpandThreshold, 0.6f}}, 0.005f, -52.0292},
+        {"expansion 2", {{CCompander::kParamExpand, 0.5f}, {CCompander::kParamExpandThreshold, 0.6f}}, 0.005f,
+         -52.0292},
         // −40 dB + 12 dB, between the thresholds.
-        {"pre-gain +12", {{kPreGain, 0.75f}}, 0.01f, -28.0},
+        {"pre-gain +12", {{CCompander::kParamPreGain, 0.75f}}, 0.01f, -28.0},
         // −10.4576 dB lies above Tc, but with Compress 0 (Kc = 1) it passes; then −12.
-        {"post-gain -12", {{kPostGain, 0.25f}}, 0.3f, -22.4576},
+        {"post-gain -12", {{CCompander::kParamPostGain, 0.25f}}, 0.3f, -22.4576},
     };
     constexpr double kTolHandDb = 0.001;  // the hand values are rounded to 0.0001 dB
     for (const Case& c : cases) {
@@ -188,7 +180,7 @@ TEST(Compander, LookAheadDelaysAnImpulse)
     const Case cases[] = {{48000, 1.f, 959}, {44100, 1.f, 881}, {48000, 0.5f, 479}, {48000, 0.f, 0}};
     for (const Case& c : cases) {
         CCompander compander;
-        Prepare(compander, {{kDelay, c.delay}}, c.rate);
+        Prepare(compander, {{CCompander::kParamDelay, c.delay}}, c.rate);
         std::vector<float> input(2000, 0.f);
         input[0] = 0.5f;
         const std::vector<float> output = ProcessMono(compander, input);
@@ -220,7 +212,7 @@ TEST(Compander, DelayValueIsClampedBeforeSizing)
     };
     for (const Case& c : cases) {
         CCompander compander;
-        Prepare(compander, {{kDelay, c.value}});
+        Prepare(compander, {{CCompander::kParamDelay, c.value}});
         EXPECT_EQ(compander.m_Delay[0].m_dwLength, c.length) << c.name;
         EXPECT_EQ(compander.m_Delay[1].m_dwLength, c.length) << c.name;
         const std::vector<float> output = ProcessMono(compander, std::vector<float>(1000, 0.25f));
@@ -231,14 +223,14 @@ TEST(Compander, DelayValueIsClampedBeforeSizing)
 TEST(Compander, CompressionThresholdNeverBelowExpansionThreshold)
 {
     CCompander compander;
-    compander.SetParameter(kCompressThreshold, 0.3f);  // below the default 0.4
-    EXPECT_EQ(compander.GetParameter(kCompressThreshold), 0.4f);
+    compander.SetParameter(CCompander::kParamCompressThreshold, 0.3f);  // below the default 0.4
+    EXPECT_EQ(compander.GetParameter(CCompander::kParamCompressThreshold), 0.4f);
     EXPECT_EQ(compander.m_fCompressThreshold, -60.f);
 
-    compander.SetParameter(kExpandThreshold, 0.9f);
-    EXPECT_EQ(compander.GetParameter(kCompressThreshold), 0.9f);
+    compander.SetParameter(CCompander::kParamExpandThreshold, 0.9f);
+    EXPECT_EQ(compander.GetParameter(CCompander::kParamCompressThreshold), 0.9f);
     char text[32] = {};
-    compander.GetParameterDisplay(kCompressThreshold, text);
+    compander.GetParameterDisplay(CCompander::kParamCompressThreshold, text);
     EXPECT_STREQ(text, "-10");
 }
 
@@ -253,7 +245,11 @@ TEST(Compander, ChannelsShareNothing)
     for (uint32_t s = 3000; s < n; ++s)
         left[s] *= 0.01f;
     const std::initializer_list<Setting> settings = {
-        {kCompress, 0.7f}, {kExpand, 0.6f}, {kExpandThreshold, 0.55f}, {kDelay, 0.25f}};
+        {CCompander::kParamCompress, 0.7f},
+        {CCompander::kParamExpand, 0.6f},
+        {CCompander::kParamExpandThreshold, 0.55f},
+        {CCompander::kParamDelay, 0.25f},
+    };
 
     CCompander stereo;
     Prepare(stereo, settings);
@@ -267,47 +263,8 @@ TEST(Compander, ChannelsShareNothing)
     EXPECT_EQ(ProcessMono(mono, left), outLeft);
 }
 
-namespace {
-
-// The compander one sample at a time, as plainly as it is specified: the
-// follower, the curve through Transform (the library's log10 and pow), and
-// the look-ahead as the input lookAhead samples earlier. The filter runs the
-// curve a block at a time with block forms of the two functions; this is
-// what it must equal, sample for sample.
-std::vector<float> PerSample(const CCompander& c, const std::vector<float>& input, size_t lookAhead)
-{
-    CCompander curve;  // for Transform, with the same curve values
-    curve.m_fPreGain = c.m_fPreGain;
-    curve.m_fCompressThreshold = c.m_fCompressThreshold;
-    curve.m_fExpandThreshold = c.m_fExpandThreshold;
-    curve.m_fPostGain = c.m_fPostGain;
-    curve.m_fCompressSlope = c.m_fCompressSlope;
-    curve.m_fExpandFactor = c.m_fExpandFactor;
-    std::vector<float> output(input.size());
-    float envelope = 0.f, smoothed = 0.f;
-    for (size_t s = 0; s < input.size(); ++s) {
-        const float r = std::fabs(input[s]);
-        const float delayed = s >= lookAhead ? input[s - lookAhead] : 0.f;
-        const float e = envelope;
-        const float follow = r >= e ? e + (r - e) * c.m_fAttack : e + (r - e) * c.m_fRelease;
-        float level = follow * c.m_fSmoothNew + c.m_fSmoothOld * smoothed;
-        if (!std::isfinite(level))
-            level = 0.f;
-        smoothed = level;
-        if (static_cast<double>(level) < 0.001)
-            level = static_cast<float>(0.001);
-        if (level > 20.f)
-            level = (level - 20.f) * 0.9f + 20.f;
-        output[s] = (curve.Transform(level) / level) * delayed;
-        envelope = level;
-    }
-    return output;
-}
-
-}  // namespace
-
-// The block-wise curve gives the samples of the per-sample curve bit for bit:
-// settings across the ranges and beyond them (as a host may store them),
+// The fast compander, its curve a block at a time, equals its plain form bit
+// for bit: settings across the ranges and beyond them (as a host may store them),
 // inputs from −120 dBFS to far above full scale with silence, impulses and
 // non-finite samples, in blocks that do and do not fill the filter's chunks.
 TEST(Compander, BlockCurveGivesThePerSampleSamples)
@@ -318,13 +275,32 @@ TEST(Compander, BlockCurveGivesThePerSampleSamples)
     };
     const Case cases[] = {
         {"defaults", {}},
-        {"hard limit, look-ahead", {{kCompress, 1.f}, {kDelay, 0.1f}}},
-        {"steep expansion", {{kExpand, 1.f}, {kExpandThreshold, 0.7f}, {kCompressThreshold, 0.9f}}},
-        {"Noise Dimmer", {{kPreGain, 0.52f}, {kExpand, 0.335f}, {kExpandThreshold, 0.8032f}, {kCompressThreshold, 1.f},
-                          {kAttack, 0.03f}, {kRelease, 0.235f}, {kSmoothing, 0.635f}, {kPostGain, 0.505f}}},
-        {"gains at the ends", {{kPreGain, 1.f}, {kPostGain, 0.f}, {kCompress, 0.3f}, {kSmoothing, 1.f}}},
-        {"out of range", {{kPreGain, 3.f}, {kExpand, 1.5f}, {kPostGain, -2.f}, {kAttack, -1.f}, {kRelease, 40.f}}},
-        {"not a number", {{kExpand, std::numeric_limits<float>::quiet_NaN()}}},
+        {"hard limit, look-ahead", {{CCompander::kParamCompress, 1.f}, {CCompander::kParamDelay, 0.1f}}},
+        {"steep expansion",
+         {{CCompander::kParamExpand, 1.f},
+          {CCompander::kParamExpandThreshold, 0.7f},
+          {CCompander::kParamCompressThreshold, 0.9f}}},
+        {"Noise Dimmer",
+         {{CCompander::kParamPreGain, 0.52f},
+          {CCompander::kParamExpand, 0.335f},
+          {CCompander::kParamExpandThreshold, 0.8032f},
+          {CCompander::kParamCompressThreshold, 1.f},
+          {CCompander::kParamAttack, 0.03f},
+          {CCompander::kParamRelease, 0.235f},
+          {CCompander::kParamSmoothing, 0.635f},
+          {CCompander::kParamPostGain, 0.505f}}},
+        {"gains at the ends",
+         {{CCompander::kParamPreGain, 1.f},
+          {CCompander::kParamPostGain, 0.f},
+          {CCompander::kParamCompress, 0.3f},
+          {CCompander::kParamSmoothing, 1.f}}},
+        {"out of range",
+         {{CCompander::kParamPreGain, 3.f},
+          {CCompander::kParamExpand, 1.5f},
+          {CCompander::kParamPostGain, -2.f},
+          {CCompander::kParamAttack, -1.f},
+          {CCompander::kParamRelease, 40.f}}},
+        {"not a number", {{CCompander::kParamExpand, std::numeric_limits<float>::quiet_NaN()}}},
     };
     SeededRandom random;
     std::vector<float> input;
@@ -342,7 +318,7 @@ TEST(Compander, BlockCurveGivesThePerSampleSamples)
         CCompander compander;
         Prepare(compander, c.settings);
         const size_t lookAhead = std::max<uint32_t>(compander.m_Delay[0].m_dwLength, 2) - 2;
-        const std::vector<float> expected = PerSample(compander, input, lookAhead);
+        const std::vector<float> expected = CPerSampleCompander(compander).Process(input, lookAhead);
         for (uint32_t block : blocks) {
             compander.Reset();
             std::vector<float> output(input.size());
@@ -377,7 +353,7 @@ TEST(CompanderThreads, ProcessingStateCallsWaitForTheRegion)
     };
     for (const Case& c : cases) {
         CCompander compander;
-        Prepare(compander, {{kDelay, 0.5f}});
+        Prepare(compander, {{CCompander::kParamDelay, 0.5f}});
         ExpectWaitsForRegion(compander, [&] { c.call(compander); }, c.name);
     }
 }

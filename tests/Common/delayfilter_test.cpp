@@ -8,8 +8,6 @@
 
 namespace {
 
-enum { kDelayLeft, kDelayRight, kMix };
-
 TEST(DelayFilter, DefaultLineLengthsAt48kHz)
 {
     CDelayFilter delay;
@@ -39,9 +37,9 @@ TEST(DelayFilter, ImpulseCrossesToTheOtherSideAfterItsDelay)
     for (const ImpulseCase& c : cases) {
         for (int from = 0; from < 2; ++from) {
             CDelayFilter delay;
-            delay.SetParameter(kDelayLeft, c.delayLeft);
-            delay.SetParameter(kDelayRight, c.delayRight);
-            delay.SetParameter(kMix, c.mix);
+            delay.SetParameter(CDelayFilter::kParamDelayLeft, c.delayLeft);
+            delay.SetParameter(CDelayFilter::kParamDelayRight, c.delayRight);
+            delay.SetParameter(CDelayFilter::kParamMix, c.mix);
             delay.StartProcess();
             StereoBlock input(kLength), output(kLength);
             input.Channel(from)[0] = 1.f;
@@ -82,7 +80,7 @@ TEST(DelayFilter, LengthsFromOutOfRangeValuesAreHeldToEightSeconds)
     const Case cases[] = {{1.f, 4801}, {1e9f, 384001}, {INFINITY, 384001}, {-5.f, 1}, {NAN, 1}};
     for (const Case& c : cases) {
         CDelayFilter delay;
-        delay.SetParameter(kDelayLeft, c.value);
+        delay.SetParameter(CDelayFilter::kParamDelayLeft, c.value);
         EXPECT_EQ(delay.m_lines[0].m_dwLength, c.length) << c.value;
     }
 }

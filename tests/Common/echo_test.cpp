@@ -12,8 +12,6 @@
 
 namespace {
 
-enum { kDelayA, kDelayB, kFeedback, kDamping, kMix };
-
 TEST(Echo, DefaultsAt48kHz)
 {
     CEcho echo;
@@ -24,7 +22,7 @@ TEST(Echo, DefaultsAt48kHz)
     EXPECT_FLOAT_EQ(echo.m_unitA.m_fFeedback, -0.199f);
     EXPECT_FLOAT_EQ(echo.m_unitA.m_fDamping, 0.255025f);
     CEcho damped;
-    damped.SetParameter(kDamping, 1.f);
+    damped.SetParameter(echo::kParamDamping, 1.f);
     EXPECT_NEAR(damped.m_unitA.m_fDamping, 0.0001f, 1e-9);
 }
 
@@ -49,9 +47,9 @@ TEST(Echo, PingPongEchoesOfAnImpulse)
     for (const PingPongCase& c : cases) {
         for (int from = 0; from < 2; ++from) {
             CEcho echo;
-            echo.SetParameter(kDelayA, 0.01f);
-            echo.SetParameter(kFeedback, c.feedback);
-            echo.SetParameter(kDamping, 0.f);
+            echo.SetParameter(echo::kParamDelayA, 0.01f);
+            echo.SetParameter(echo::kParamFeedback, c.feedback);
+            echo.SetParameter(echo::kParamDamping, 0.f);
             echo.StartProcess();
             StereoBlock io(kLength);
             io.Channel(from)[0] = 1.f;
@@ -78,7 +76,7 @@ TEST(Echo, PingPongEchoesOfAnImpulse)
 TEST(Echo, FirstChannelAloneGivesTheDryPart)
 {
     CEcho echo;
-    echo.SetParameter(kDelayA, 0.001f);
+    echo.SetParameter(echo::kParamDelayA, 0.001f);
     echo.StartProcess();
     SeededRandom random(5);
     StereoBlock input = NoiseBlock(random, 500), output(500);
@@ -94,10 +92,10 @@ TEST(Echo, FirstChannelAloneGivesTheDryPart)
 TEST(Echo, DecayedTailEndsAtExactlyZero)
 {
     CEcho echo;
-    echo.SetParameter(kDelayA, 0.001f);
-    echo.SetParameter(kDelayB, 0.0013f);
-    echo.SetParameter(kFeedback, 0.8f);
-    echo.SetParameter(kDamping, 0.2f);
+    echo.SetParameter(echo::kParamDelayA, 0.001f);
+    echo.SetParameter(echo::kParamDelayB, 0.0013f);
+    echo.SetParameter(echo::kParamFeedback, 0.8f);
+    echo.SetParameter(echo::kParamDamping, 0.2f);
     echo.StartProcess();
     SeededRandom random(21);
     StereoBlock loud = NoiseBlock(random, 48000, 1.f), output(48000);
@@ -137,11 +135,11 @@ TEST(DJEcho, DelaysInBeatsOrMilliseconds)
         echo.ActivatePreset();
         EXPECT_EQ(echo.m_unitA.m_delay[0].m_dwLength, c.length) << c.name;
         char text[32];
-        echo.GetParameterLabel(kDelayA, text);
+        echo.GetParameterLabel(echo::kParamDelayA, text);
         EXPECT_STREQ(text, c.label) << c.name;
-        echo.GetParameterDisplay(kDelayA, text);
+        echo.GetParameterDisplay(echo::kParamDelayA, text);
         EXPECT_STREQ(text, c.display) << c.name;
-        echo.GetParameterDisplay(kDelayB, text);
+        echo.GetParameterDisplay(echo::kParamDelayB, text);
         EXPECT_STREQ(text, "Off") << c.name;
     }
 }
@@ -158,7 +156,7 @@ TEST(DJEcho, TempoChangeBetweenBlocksRecomputesTheDelays)
 
     // A value changed behind the filter's back is not picked up while the
     // tempo holds ...
-    echo.m_Preset.SetParameter(kDelayA, 0.05f);
+    echo.m_Preset.SetParameter(echo::kParamDelayA, 0.05f);
     echo.ProcessBlock(io.Ptrs(), io.Ptrs(), 64, false);
     EXPECT_EQ(echo.m_unitA.m_delay[0].m_dwLength, 9601u);
     // ... and the next block after a tempo change recomputes everything.

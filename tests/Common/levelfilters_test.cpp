@@ -26,19 +26,21 @@ TEST(LevelFilters, ScaleAndClipSamples)
     constexpr double kTol = 1e-6;  // relative
     const LevelCase cases[] = {
         {"fresh clip is silent", [] { return new CClip; }, {}, 0.5f, 0.0},
-        {"clip 0 dB passes", [] { return new CClip; }, {{1, 1.f}}, 0.5f, 0.5},
-        {"clip limits above +1", [] { return new CClip; }, {{1, 1.f}}, 1.5f, 1.0},
-        {"clip limits below -1", [] { return new CClip; }, {{1, 1.f}}, -3.f, -1.0},
-        {"clip +60 dB then clip", [] { return new CClip; }, {{0, 1.f}, {1, 1.f}}, 0.0005f, 0.5},
-        {"clip +60 dB clips", [] { return new CClip; }, {{0, 1.f}, {1, 1.f}}, -0.002f, -1.0},
-        {"clip level squared", [] { return new CClip; }, {{1, 0.5f}}, 0.8f, 0.2},
+        {"clip 0 dB passes", [] { return new CClip; }, {{CClip::kParamLevel, 1.f}}, 0.5f, 0.5},
+        {"clip limits above +1", [] { return new CClip; }, {{CClip::kParamLevel, 1.f}}, 1.5f, 1.0},
+        {"clip limits below -1", [] { return new CClip; }, {{CClip::kParamLevel, 1.f}}, -3.f, -1.0},
+        {"clip +60 dB then clip", [] { return new CClip; }, {{CClip::kParamClip, 1.f}, {CClip::kParamLevel, 1.f}},
+         0.0005f, 0.5},
+        {"clip +60 dB clips", [] { return new CClip; }, {{CClip::kParamClip, 1.f}, {CClip::kParamLevel, 1.f}},
+         -0.002f, -1.0},
+        {"clip level squared", [] { return new CClip; }, {{CClip::kParamLevel, 0.5f}}, 0.8f, 0.2},
         {"fade 1 is identity", [] { return new CFade; }, {}, 0.3f, 0.3},
-        {"fade 0 is silence", [] { return new CFade; }, {{0, 0.f}}, 0.3f, 0.0},
-        {"fade squares", [] { return new CFade; }, {{0, 0.5f}}, 0.3f, 0.075},
+        {"fade 0 is silence", [] { return new CFade; }, {{CFade::kParamFade, 0.f}}, 0.3f, 0.0},
+        {"fade squares", [] { return new CFade; }, {{CFade::kParamFade, 0.5f}}, 0.3f, 0.075},
         {"gain 0.5 is unity", [] { return new CGain; }, {}, 0.3f, 0.3},
-        {"gain 0 is -20 dB", [] { return new CGain; }, {{0, 0.f}}, 0.3f, 0.03},
-        {"gain 1 is +20 dB", [] { return new CGain; }, {{0, 1.f}}, 0.3f, 3.0},
-        {"gain 0.75 is +10 dB", [] { return new CGain; }, {{0, 0.75f}}, 0.3f, 0.3 * std::sqrt(10.0)},
+        {"gain 0 is -20 dB", [] { return new CGain; }, {{CGain::kParamGain, 0.f}}, 0.3f, 0.03},
+        {"gain 1 is +20 dB", [] { return new CGain; }, {{CGain::kParamGain, 1.f}}, 0.3f, 3.0},
+        {"gain 0.75 is +10 dB", [] { return new CGain; }, {{CGain::kParamGain, 0.75f}}, 0.3f, 0.3 * std::sqrt(10.0)},
     };
     for (const LevelCase& c : cases) {
         CFilter* filter = c.make();
@@ -67,7 +69,7 @@ TEST(LevelFilters, MissingChannelOrEmptyBlockWritesNothing)
 {
     CFilter* filters[] = {new CClip, new CFade, new CGain};
     for (CFilter* filter : filters) {
-        filter->SetParameter(1, 1.f);  // Clip's level; ignored by the others
+        filter->SetParameter(CClip::kParamLevel, 1.f);  // ignored by the others
         StereoBlock input(8, 0.5f), output(8, 7.f);
         float* in[2] = {input.left.data(), nullptr};
         EXPECT_TRUE(filter->ProcessBlock(in, output.Ptrs(), 8, false));

@@ -14,7 +14,7 @@ TEST(MonoFilter, PansTheMonoSumWithEqualPowerGains)
     constexpr double kTolDb = 1e-4;
     for (float p : {0.f, 0.1f, 0.5f, 0.8f, 1.f}) {
         CMonoFilter mono;
-        mono.SetParameter(0, p);
+        mono.SetParameter(CMonoFilter::kParamPan, p);
         StereoBlock input(16, 0.f), output(16, 5.f);
         input.left.assign(16, 0.25f);
         mono.ProcessBlock(input.Ptrs(), output.Ptrs(), 16, false);

@@ -10,18 +10,16 @@
 
 namespace {
 
-enum { kFilter, kFrequency, kQ, kGain, kLFO, kRate, kMagnitude, kPhase, kMix };
-
 constexpr float kSine = 0.1f, kSaw = 0.5f, kSquare = 0.7f, kRandom = 0.9f;
 constexpr double kTolSample = 1e-5;  // float section against the double reference, absolute
 
 // A filter that sweeps audibly: full Magnitude at a fast rate.
 void SetSweeping(CFilter& f, float lfo = kSine)
 {
-    f.SetParameter(kLFO, lfo);
-    f.SetParameter(kMagnitude, 1.f);
-    f.SetParameter(kRate, 0.9f);
-    f.SetParameter(kPhase, 0.3f);
+    f.SetParameter(CMultiFilter::kParamLFO, lfo);
+    f.SetParameter(CMultiFilter::kParamMagnitude, 1.f);
+    f.SetParameter(CMultiFilter::kParamRate, 0.9f);
+    f.SetParameter(CMultiFilter::kParamPhase, 0.3f);
 }
 
 SweptFilterCase MultiFilterCase()
@@ -35,15 +33,18 @@ SweptFilterCase MultiFilterCase()
         {"", "Hz", "", "dB", "", "Hz", "dB", "Degrees", "Wet / Dry"},
         {"Low P", "1066", "1.00", "0.00", "Sine", "0.63", "0.00", "180.00", "100"},
         {
-            {kFilter, 0.125f, "Low P"},   {kFilter, 0.5f, "Notch"},   {kFrequency, 0.f, "10"},
-            {kFrequency, 1.f, "24000"},   {kQ, 0.f, "0.03"},           {kQ, 1.f, "32.00"},
-            {kGain, 1.f, "40.00"},        {kGain, 0.f, "-40.00"},      {kLFO, 0.7f, "Square"},
-            {kLFO, 1.f, "Random"},        {kRate, 0.f, "0.02"},        {kRate, 1.f, "20.00"},
-            {kMagnitude, 1.f, "100.00"},  {kPhase, 1.f, "360.00"},     {kMix, 0.5f, "0"},
-            {kMix, 0.f, "-100"},          {kMix, 0.7f, "39"},  // (0.7f − 0.5f)·200 is 39.99…, truncated
+            {CMultiFilter::kParamFilter, 0.125f, "Low P"},  {CMultiFilter::kParamFilter, 0.5f, "Notch"},
+            {CMultiFilter::kParamFrequency, 0.f, "10"},     {CMultiFilter::kParamFrequency, 1.f, "24000"},
+            {CMultiFilter::kParamQ, 0.f, "0.03"},           {CMultiFilter::kParamQ, 1.f, "32.00"},
+            {CMultiFilter::kParamGain, 1.f, "40.00"},       {CMultiFilter::kParamGain, 0.f, "-40.00"},
+            {CMultiFilter::kParamLFO, 0.7f, "Square"},      {CMultiFilter::kParamLFO, 1.f, "Random"},
+            {CMultiFilter::kParamRate, 0.f, "0.02"},        {CMultiFilter::kParamRate, 1.f, "20.00"},
+            {CMultiFilter::kParamMagnitude, 1.f, "100.00"}, {CMultiFilter::kParamPhase, 1.f, "360.00"},
+            {CMultiFilter::kParamMix, 0.5f, "0"},           {CMultiFilter::kParamMix, 0.f, "-100"},
+            {CMultiFilter::kParamMix, 0.7f, "39"},  // (0.7f − 0.5f)·200 is 39.99…, truncated
         },
         0.5f,
-        kMagnitude,
+        CMultiFilter::kParamMagnitude,
     };
 }
 
@@ -62,9 +63,11 @@ TEST(MultiFilter, ParametersReachTheSweep)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {kPhase, 0.5f, 8, 1.f},  {kPhase, 1.f, 16, 1.f}, {kPhase, 0.f, 0, 1.f},
-        {kPhase, 3.f, 16, 1.f},  {kPhase, -1.f, 0, 1.f}, {kPhase, nan, 0, 1.f},  // held to 0 … 16 entries
-        {kMix, 0.25f, 8, 0.25f},
+        {CMultiFilter::kParamPhase, 0.5f, 8, 1.f},  {CMultiFilter::kParamPhase, 1.f, 16, 1.f},
+        {CMultiFilter::kParamPhase, 0.f, 0, 1.f},   {CMultiFilter::kParamPhase, 3.f, 16, 1.f},
+        // held to 0 … 16 entries
+        {CMultiFilter::kParamPhase, -1.f, 0, 1.f},  {CMultiFilter::kParamPhase, nan, 0, 1.f},
+        {CMultiFilter::kParamMix, 0.25f, 8, 0.25f},
     };
     for (const Case& c : cases) {
         CMultiFilter f;
@@ -93,8 +96,8 @@ TEST(MultiFilter, MagnitudeZeroIsAFixedSection)
     const Case cases[] = {{"Sine", kSine, 1.f}, {"Square", kSquare, 1.f}, {"Saw", kSaw, 0.5f}, {"Random", kRandom, 1.f}};
     for (const Case& c : cases) {
         CMultiFilter f;
-        f.SetParameter(kLFO, c.lfo);
-        f.SetParameter(kRate, c.rate);
+        f.SetParameter(CMultiFilter::kParamLFO, c.lfo);
+        f.SetParameter(CMultiFilter::kParamRate, c.rate);
         const StereoSignal in = Impulse(4096, 0.5f);
         const StereoSignal out = Process(f, in);
         for (int ch = 0; ch < 2; ++ch) {
@@ -115,12 +118,12 @@ TEST(MultiFilter, MixBlendsWetAndDry)
 
     CMultiFilter dry;
     SetSweeping(dry);
-    dry.SetParameter(kMix, 0.f);
+    dry.SetParameter(CMultiFilter::kParamMix, 0.f);
     const StereoSignal dryOut = Process(dry, in);
 
     CMultiFilter half;
     SetSweeping(half);
-    half.SetParameter(kMix, 0.5f);
+    half.SetParameter(CMultiFilter::kParamMix, 0.5f);
     const StereoSignal halfOut = Process(half, in);
     for (int ch = 0; ch < 2; ++ch) {
         for (std::size_t i = 0; i < in.size(); ++i) {

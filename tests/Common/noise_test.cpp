@@ -23,8 +23,8 @@ TEST(Noise, UnfilteredSamplesAreTheDrawsOnTheGrid)
 {
     constexpr double kTol = 1e-6;  // single-precision step factor
     CNoise noise;
-    noise.SetParameter(0, 1.f);
-    noise.SetParameter(1, 0.f);
+    noise.SetParameter(CNoise::kParamSignal, 1.f);
+    noise.SetParameter(CNoise::kParamFilter, 0.f);
     StereoBlock output(300);
     std::srand(kRandSeed);
     noise.ProcessBlock(nullptr, output.Ptrs(), 300, false);
@@ -47,8 +47,8 @@ TEST(Noise, SmoothedNoiseFollowsTheOnePoleAcrossBlocks)
     constexpr double kTol = 1e-5;
     constexpr double kTolCoefficient = 1e-6;  // single precision
     CNoise noise;
-    noise.SetParameter(0, 0.7f);
-    noise.SetParameter(1, 0.6f);
+    noise.SetParameter(CNoise::kParamSignal, 0.7f);
+    noise.SetParameter(CNoise::kParamFilter, 0.6f);
     // Worked out by hand: k = 1 − 0.99·0.6 = 0.406, a = k² = 0.164836,
     // b = 1 − a = 0.835164, A = 0.7²/k = 0.49/0.406 = 1.2068966.
     const double a = 0.164836, b = 0.835164, amplitude = 1.2068966;
@@ -83,7 +83,7 @@ TEST(Noise, SmoothedNoiseFollowsTheOnePoleAcrossBlocks)
 TEST(Noise, ZeroSignalIsSilentWhileTheStateRuns)
 {
     CNoise noise;
-    noise.SetParameter(0, 0.f);
+    noise.SetParameter(CNoise::kParamSignal, 0.f);
     StereoBlock output(64, 1.f);
     noise.ProcessBlock(nullptr, output.Ptrs(), 64, false);
     EXPECT_EQ(output.left, std::vector<float>(64, 0.f));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "noisegate.h"
+#include "persamplegate.h"
 #include "testsignals.h"
 #include "threadtesting.h"
 
@@ -55,8 +56,11 @@ TEST(NoiseGate, DisplaysTruncateInSinglePrecision)
         const char* text;
     };
     const Case cases[] = {
-        {0, 0.8f, "-20"}, {0, 0.74f, "-26"}, {0, 0.555f, "-44"}, {0, 1.f, "0"},  {0, 0.f, "-100"},
-        {1, 0.0099f, "0.99"}, {1, 0.f, "0.00"}, {2, 0.0462f, "46"},  {2, 0.175f, "175"}, {2, 0.0399f, "39"},
+        {CNoiseGate::kParamThreshold, 0.8f, "-20"},  {CNoiseGate::kParamThreshold, 0.74f, "-26"},
+        {CNoiseGate::kParamThreshold, 0.555f, "-44"}, {CNoiseGate::kParamThreshold, 1.f, "0"},
+        {CNoiseGate::kParamThreshold, 0.f, "-100"},  {CNoiseGate::kParamAttack, 0.0099f, "0.99"},
+        {CNoiseGate::kParamAttack, 0.f, "0.00"},     {CNoiseGate::kParamRelease, 0.0462f, "46"},
+        {CNoiseGate::kParamRelease, 0.175f, "175"},  {CNoiseGate::kParamRelease, 0.0399f, "39"},
     };
     for (const Case& c : cases) {
         CNoiseGate gate;
@@ -159,10 +163,8 @@ TEST(NoiseGate, OneGainForBothChannels)
         ASSERT_EQ(outLeft[s] / left[s], outRight[s] / right[s]) << "sample " << s;
 }
 
-// Reset comes from a control thread; it must wait for the block that holds
-// the gate's region.
-// The gate a chunk at a time gives the samples of the gate run sample by
-// sample as specified: noise wandering about the threshold (the state
+// The fast gate, a chunk at a time, equals its plain form sample for sample:
+// noise wandering about the threshold (the state
 // switching at random), silence long enough to close, NaN, two channels and
 // one, replacing and adding, in blocks shorter and longer than a chunk.
 TEST(NoiseGate, ChunkedGateGivesThePerSampleSamples)
@@ -178,35 +180,15 @@ TEST(NoiseGate, ChunkedGateGivesThePerSampleSamples)
         for (int layout = 0; layout < 3; ++layout) {  // stereo, left only, stereo adding
             const bool stereo = layout != 1, add = layout == 2;
             CNoiseGate gate;
-            gate.SetParameter(1, 0.001f);  // fast attack and release, many switches
-            gate.SetParameter(2, 0.0005f);
+            gate.SetParameter(CNoiseGate::kParamAttack, 0.001f);  // fast attack and release, many switches
+            gate.SetParameter(CNoiseGate::kParamRelease, 0.0005f);
             Prepare(gate);
 
-            // The reference, on the same steps and threshold.
             std::vector<float> expect[2] = {std::vector<float>(n, 0.25f), std::vector<float>(n, 0.25f)};
-            float g = 0.f;
-            int32_t state = 0;
-            for (size_t i = 0; i < n; ++i) {
-                const float x[2] = {left[i], right[i]};
-                for (int ch = 0; ch < (stereo ? 2 : 1); ++ch) {
-                    if (x[ch] >= gate.m_fThreshold || x[ch] <= gate.m_fNegThreshold)
-                        state = 1;
-                    expect[ch][i] = add ? expect[ch][i] + x[ch] * g : x[ch] * g;
-                }
-                if (state == 1) {
-                    g += gate.m_fAttackStep;
-                    if (g >= 1.f) {
-                        g = 1.f;
-                        state = 2;
-                    }
-                } else if (state == 2) {
-                    g -= gate.m_fReleaseStep;
-                    if (g <= 0.f) {
-                        g = 0.f;
-                        state = 0;
-                    }
-                }
-            }
+            CPerSampleGate plain(gate);
+            const float* const plainIn[2] = {left.data(), right.data()};
+            float* const plainOut[2] = {expect[0].data(), expect[1].data()};
+            plain.Process(plainIn, plainOut, stereo ? 2 : 1, n, add);
 
             std::vector<float> output[2] = {std::vector<float>(n, 0.25f), std::vector<float>(n, 0.25f)};
             for (size_t at = 0; at < n; at += block) {
@@ -221,12 +203,14 @@ TEST(NoiseGate, ChunkedGateGivesThePerSampleSamples)
                     ASSERT_TRUE(bothNaN || output[ch][i] == expect[ch][i])
                         << "layout " << layout << ", blocks of " << block << ", channel " << ch << ", sample " << i;
                 }
-            EXPECT_EQ(gate.m_fGain, g);
-            EXPECT_EQ(gate.m_lGateState, state);
+            EXPECT_EQ(gate.m_fGain, plain.m_fGain);
+            EXPECT_EQ(gate.m_lGateState, plain.m_lGateState);
         }
     }
 }
 
+// Reset comes from a control thread; it must wait for the block that holds
+// the gate's region.
 TEST(NoiseGateThreads, ResetWaitsForTheRegion)
 {
     CNoiseGate gate;

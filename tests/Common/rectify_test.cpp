@@ -24,7 +24,7 @@ TEST(Rectify, ConstantSettlesToItsDryPart)
     const ConstantCase cases[] = {{0.5f, 0.9f}, {-0.25f, 1.f}, {0.8f, 0.f}, {1.f, 0.3f}};
     for (const ConstantCase& c : cases) {
         CRectify rectify;
-        rectify.SetParameter(0, c.rectify);
+        rectify.SetParameter(CRectify::kParamRectify, c.rectify);
         StereoBlock input(400, c.k), output(400);
         rectify.ProcessBlock(input.Ptrs(), output.Ptrs(), 400, false);
         const double magnitude = 2.0 * std::fabs(c.k);
@@ -42,7 +42,7 @@ TEST(Rectify, SineLosesTheRectificationOffset)
     constexpr double kTol = 5e-5;  // the filter's float running sum drifts
     constexpr double kPi = 3.141592653589793;
     CRectify rectify;
-    rectify.SetParameter(0, 1.f);
+    rectify.SetParameter(CRectify::kParamRectify, 1.f);
     StereoBlock input(1000);
     for (size_t i = 0; i < input.Size(); ++i)
         input.left[i] = input.right[i] = static_cast<float>(std::sin(2 * kPi * i / 50));

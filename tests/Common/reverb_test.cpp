@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "allocationcounter.h"
+#include "persamplemodel.h"
 #include "revmodel.h"
 #include "testsignals.h"
 
@@ -45,79 +46,10 @@ std::string Display(CFilter& filter, int32_t index)
     return text;
 }
 
-// The model one sample at a time, as the published form runs it: its own
-// combs and allpasses stepped with process(), on delay lines of the model's
-// lengths, with the levels worked out from the setters' formulas.
-class CPerSampleModel {
-public:
-    CPerSampleModel(float room, float damp, float wet, float dry, float width)
-        : m_fGain(0.015f),
-          m_fWet1((width * 0.5f + 0.5f) * wet),
-          m_fWet2(((1.f - width) * 0.5f) * wet),
-          m_fDry(dry)
-    {
-        const int combs[] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
-        const int allpasses[] = {556, 441, 341, 225};
-        m_Memory.resize(25450);
-        float* next = m_Memory.data();
-        for (int side = 0; side < 2; ++side) {
-            for (int c = 0; c < 8; ++c) {
-                m_Comb[side][c].setbuffer(next, combs[c] + 23 * side);
-                next += combs[c] + 23 * side;
-                m_Comb[side][c].setfeedback(room * 0.28f + 0.7f);
-                m_Comb[side][c].setdamp(damp * 0.4f);
-            }
-            for (int a = 0; a < 4; ++a) {
-                m_Allpass[side][a].setbuffer(next, allpasses[a] + 23 * side);
-                next += allpasses[a] + 23 * side;
-                m_Allpass[side][a].setfeedback(0.5f);
-            }
-        }
-    }
-
-    // Freeze mode: no input, full feedback, no damping.
-    void Freeze()
-    {
-        m_fGain = 0.f;
-        for (auto& side : m_Comb)
-            for (comb& c : side) {
-                c.setfeedback(1.f);
-                c.setdamp(0.f);
-            }
-    }
-
-    // Both inputs present, separate outputs.
-    void Process(const float* inL, const float* inR, float* outL, float* outR, size_t n, bool mix)
-    {
-        for (size_t i = 0; i < n; ++i) {
-            float x = (inL[i] + inR[i]) * m_fGain;
-            if (mix && !std::isfinite(x))
-                x = 0.f;
-            float sum[2] = {0.f, 0.f};
-            for (int c = 0; c < 8; ++c)
-                for (int side = 0; side < 2; ++side)
-                    sum[side] += m_Comb[side][c].process(x);
-            for (int a = 0; a < 4; ++a)
-                for (int side = 0; side < 2; ++side)
-                    sum[side] = m_Allpass[side][a].process(sum[side]);
-            const float mixL = (sum[0] * m_fWet1 + sum[1] * m_fWet2) + inL[i] * m_fDry;
-            const float mixR = (sum[1] * m_fWet1 + sum[0] * m_fWet2) + inR[i] * m_fDry;
-            outL[i] = mix ? outL[i] + mixL : mixL;
-            outR[i] = mix ? outR[i] + mixR : mixR;
-        }
-    }
-
-private:
-    float m_fGain, m_fWet1, m_fWet2, m_fDry;
-    std::vector<float> m_Memory;
-    comb m_Comb[2][8];
-    allpass m_Allpass[2][4];
-};
-
 }  // namespace
 
-// The model runs each comb and allpass over a chunk of samples at a time;
-// its samples are those of the one-sample form, bit for bit: loud and quiet
+// The fast model, each comb and allpass over a chunk of samples at a time,
+// equals its plain form bit for bit: loud and quiet
 // noise, runaway and non-finite input, in blocks shorter and longer than a
 // chunk, replacing and mixing, normal and frozen.
 TEST(Reverb, ChunkedModelGivesThePerSampleSamples)
@@ -209,13 +141,13 @@ TEST(Reverb, FreezeSustainsTheTailAndIgnoresInput)
     // coming in, the normal one with silence.
     CReverb frozen, normal, frozenOther;
     for (CReverb* r : {&frozen, &normal, &frozenOther}) {
-        r->SetParameter(5, 0.f);  // wet only
+        r->SetParameter(CReverb::kParamDry, 0.f);  // wet only
         r->StartProcess();
         std::vector<float> l = source, rr = source;
         RunBlocks(*r, l, rr);
     }
-    frozen.SetParameter(0, 0.5f);
-    frozenOther.SetParameter(0, 1.f);
+    frozen.SetParameter(CReverb::kParamMode, 0.5f);
+    frozenOther.SetParameter(CReverb::kParamMode, 1.f);
     EXPECT_EQ(Display(frozen, 0), "Freeze");
 
     std::vector<float> inputA = Noise(random, hold), inputB(hold, 0.f);
@@ -234,7 +166,7 @@ TEST(Reverb, FreezeSustainsTheTailAndIgnoresInput)
     std::vector<float> cL(4800, 0.f), cR(4800, 0.f);
     RunBlocks(frozen, cL, cR);
     EXPECT_NEAR(RmsDb(cL, 0, 4800), start, 3.0);
-    frozen.SetParameter(0, 0.4999f);
+    frozen.SetParameter(CReverb::kParamMode, 0.4999f);
     EXPECT_EQ(Display(frozen, 0), "Normal");
     std::vector<float> dL(hold, 0.f), dR(hold, 0.f);
     RunBlocks(frozen, dL, dR);
@@ -272,7 +204,7 @@ TEST(Reverb, MonoInPlaceEqualsSeparateBuffers)
     for (bool add : {false, true}) {
         CReverb separate, inPlace;
         for (CReverb* r : {&separate, &inPlace}) {
-            r->SetParameter(3, 0.4f);  // some cross-feed between the sides
+            r->SetParameter(CReverb::kParamWidth, 0.4f);  // some cross-feed between the sides
             r->StartProcess();
         }
         std::vector<float> in = left, out = left, buffer = left;
@@ -378,7 +310,7 @@ TEST(Reverb, ParametersWaitForTheModel)
     // Set before the model exists, they reach it at StartProcess: a dry level
     // of 0.5 shows in the first samples.
     CReverb reverb;
-    reverb.SetParameter(5, 0.5f);
+    reverb.SetParameter(CReverb::kParamDry, 0.5f);
     reverb.StartProcess();
     std::vector<float> input(16, 0.8f), outL(16), outR(16);
     float* in[2] = {input.data(), input.data()};
@@ -389,7 +321,7 @@ TEST(Reverb, ParametersWaitForTheModel)
     // A clone starts without a model and carries the parameters.
     CFilter* clone = reverb.Clone();
     EXPECT_EQ(static_cast<CReverb*>(clone)->m_pModel, nullptr);
-    EXPECT_EQ(clone->GetParameter(5), 0.5f);
+    EXPECT_EQ(clone->GetParameter(CReverb::kParamDry), 0.5f);
     clone->Delete();
 }
 
@@ -425,8 +357,12 @@ TEST(Reverb, DisplayTexts)
         int32_t index;
         float v;
         const char* text;
-    } displays[] = {{0, 0.5f, "Freeze"}, {0, 0.4999f, "Normal"}, {1, 0.f, "0.700"}, {1, 1.f, "0.980"},
-                    {2, 0.418f, "41"},   {3, 0.f, "0"},          {4, 1.f, "1.000"}, {5, 0.8156f, "0.816"}};
+    } displays[] = {
+        {CReverb::kParamMode, 0.5f, "Freeze"}, {CReverb::kParamMode, 0.4999f, "Normal"},
+        {CReverb::kParamRoomSize, 0.f, "0.700"}, {CReverb::kParamRoomSize, 1.f, "0.980"},
+        {CReverb::kParamDamping, 0.418f, "41"}, {CReverb::kParamWidth, 0.f, "0"},
+        {CReverb::kParamWet, 1.f, "1.000"},     {CReverb::kParamDry, 0.8156f, "0.816"},
+    };
     for (const auto& d : displays) {
         reverb.SetParameter(d.index, d.v);
         EXPECT_EQ(Display(reverb, d.index), d.text) << "index " << d.index << " at " << d.v;
@@ -459,8 +395,8 @@ TEST(Reverb, ParameterChangesDoNotAllocate)
     reverb.ProcessBlock(io, io, 512, false);
     AllocationCounter counter;
     for (int i = 0; i < 4; ++i) {
-        reverb.SetParameter(1, 0.3f + 0.1f * static_cast<float>(i));
-        reverb.SetParameter(0, i % 2 == 0 ? 0.7f : 0.2f);
+        reverb.SetParameter(CReverb::kParamRoomSize, 0.3f + 0.1f * static_cast<float>(i));
+        reverb.SetParameter(CReverb::kParamMode, i % 2 == 0 ? 0.7f : 0.2f);
         reverb.ProcessBlock(io, io, 512, false);
     }
     EXPECT_EQ(counter.Count(), 0);

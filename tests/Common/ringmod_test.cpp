@@ -13,7 +13,7 @@ constexpr double kTwoPi = 6.283185307179586;
 TEST(RingMod, ZeroAmountIsIdentity)
 {
     CRingMod ring;
-    ring.SetParameter(1, 0.f);
+    ring.SetParameter(CRingMod::kParamAmount, 0.f);
     SeededRandom random(11);
     StereoBlock input = NoiseBlock(random, 500), output(500);
     ring.ProcessBlock(input.Ptrs(), output.Ptrs(), 500, false);
@@ -31,7 +31,7 @@ TEST(RingMod, OscillatorFrequencyRunsFromTenHertzToBelowHalfTheRate)
     const Case cases[] = {{0.f, 10.0, 1e-4}, {0.2f, 47.42, 0.01}, {1.f, 23988.0, 1.0}};
     for (const Case& c : cases) {
         CRingMod ring;
-        ring.SetParameter(0, c.q);
+        ring.SetParameter(CRingMod::kParamFrequency, c.q);
         EXPECT_NEAR(ring.m_dIncrement * 48000.0 / kTwoPi, c.hertz, c.tolHz) << "q " << c.q;
     }
 }
@@ -46,8 +46,8 @@ TEST(RingMod, ModulationStaysExactOverLongRuns)
     constexpr size_t kSamples = 1000000;
     for (float q : {0.3f, 1.f}) {
         CRingMod ring;
-        ring.SetParameter(0, q);
-        ring.SetParameter(1, 1.f);
+        ring.SetParameter(CRingMod::kParamFrequency, q);
+        ring.SetParameter(CRingMod::kParamAmount, 1.f);
         const long double step = ring.m_dIncrement;
         StereoBlock io(4096, 1.f);
         size_t n = 0;
@@ -71,7 +71,7 @@ TEST(RingMod, ModulationStaysExactOverLongRuns)
 TEST(RingMod, ResetRestartsThePhaseAndSkippedChannelsStillAdvanceIt)
 {
     CRingMod ring;
-    ring.SetParameter(1, 1.f);
+    ring.SetParameter(CRingMod::kParamAmount, 1.f);
     StereoBlock input(10, 1.f), output(10);
     ring.ProcessBlock(input.Ptrs(true, false), output.Ptrs(false, true), 10, false);
     EXPECT_NEAR(ring.m_dPhase, 10 * ring.m_dIncrement, 1e-12);

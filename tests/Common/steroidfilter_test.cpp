@@ -11,19 +11,17 @@
 
 namespace {
 
-enum { kFilter, kFrequency, kQ, kGain, kLFO, kRate, kMagnitude, kPhase, kStages, kFeedback, kMix };
-
 constexpr float kSine = 0.1f, kRandom = 0.9f;
 constexpr double kTolSample = 1e-5;  // float cascade against the double reference, absolute
 
 // The worst case: eight stages swept at full Magnitude, strong feedback.
 void SetSweeping(CFilter& f, float lfo = kSine)
 {
-    f.SetParameter(kLFO, lfo);
-    f.SetParameter(kMagnitude, 1.f);
-    f.SetParameter(kRate, 0.9f);
-    f.SetParameter(kStages, 1.f);
-    f.SetParameter(kFeedback, 0.8f);
+    f.SetParameter(CSteroidFilter::kParamLFO, lfo);
+    f.SetParameter(CSteroidFilter::kParamMagnitude, 1.f);
+    f.SetParameter(CSteroidFilter::kParamRate, 0.9f);
+    f.SetParameter(CSteroidFilter::kParamStages, 1.f);
+    f.SetParameter(CSteroidFilter::kParamFeedback, 0.8f);
 }
 
 SweptFilterCase SteroidFilterCase()
@@ -37,14 +35,17 @@ SweptFilterCase SteroidFilterCase()
         {"", "Hz", "", "dB", "", "Hz", "dB", "Degrees", "", "", "Wet / Dry"},
         {"Low P", "1066", "1.00", "0.00", "Sine", "0.63", "0.00", "90.00", "2", "0.30", "100"},
         {
-            {kFilter, 0.9f, "High Sh"},  {kFrequency, 1.f, "24000"}, {kQ, 0.7f, "4.00"},    {kGain, 0.25f, "-20.00"},
-            {kLFO, 0.5f, "Saw"},         {kRate, 1.f, "20.00"},      {kMagnitude, 0.5f, "50.00"},
-            {kPhase, 1.f, "180.00"},     {kStages, 0.f, "1"},        {kStages, 1.f, "8"},
-            {kStages, 5.f, "8"},         {kStages, -1.f, "1"},       {kFeedback, 1.f, "1.00"},
-            {kMix, 0.5f, "0"},           {kMix, 0.f, "-100"},
+            {CSteroidFilter::kParamFilter, 0.9f, "High Sh"},  {CSteroidFilter::kParamFrequency, 1.f, "24000"},
+            {CSteroidFilter::kParamQ, 0.7f, "4.00"},          {CSteroidFilter::kParamGain, 0.25f, "-20.00"},
+            {CSteroidFilter::kParamLFO, 0.5f, "Saw"},         {CSteroidFilter::kParamRate, 1.f, "20.00"},
+            {CSteroidFilter::kParamMagnitude, 0.5f, "50.00"}, {CSteroidFilter::kParamPhase, 1.f, "180.00"},
+            {CSteroidFilter::kParamStages, 0.f, "1"},         {CSteroidFilter::kParamStages, 1.f, "8"},
+            {CSteroidFilter::kParamStages, 5.f, "8"},         {CSteroidFilter::kParamStages, -1.f, "1"},
+            {CSteroidFilter::kParamFeedback, 1.f, "1.00"},    {CSteroidFilter::kParamMix, 0.5f, "0"},
+            {CSteroidFilter::kParamMix, 0.f, "-100"},
         },
         0.3f,  // eight stages with strong feedback want a quieter input
-        kStages,
+        CSteroidFilter::kParamStages,
     };
 }
 
@@ -63,9 +64,11 @@ TEST(SteroidFilter, CountsAreHeldToTheirRanges)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {kStages, 0.f, 1, 4},   {kStages, 0.25f, 2, 4},  {kStages, 1.f, 8, 4}, {kStages, 5.f, 8, 4},
-        {kStages, -3.f, 1, 4},  {kStages, nan, 1, 4},    {kPhase, 0.f, 2, 0},  {kPhase, 1.f, 2, 8},
-        {kPhase, 40.f, 2, 8},   {kPhase, -2.f, 2, 0},
+        {CSteroidFilter::kParamStages, 0.f, 1, 4},   {CSteroidFilter::kParamStages, 0.25f, 2, 4},
+        {CSteroidFilter::kParamStages, 1.f, 8, 4},   {CSteroidFilter::kParamStages, 5.f, 8, 4},
+        {CSteroidFilter::kParamStages, -3.f, 1, 4},  {CSteroidFilter::kParamStages, nan, 1, 4},
+        {CSteroidFilter::kParamPhase, 0.f, 2, 0},    {CSteroidFilter::kParamPhase, 1.f, 2, 8},
+        {CSteroidFilter::kParamPhase, 40.f, 2, 8},   {CSteroidFilter::kParamPhase, -2.f, 2, 0},
     };
     for (const Case& c : cases) {
         CSteroidFilter f;
@@ -78,7 +81,7 @@ TEST(SteroidFilter, CountsAreHeldToTheirRanges)
         ProcessInBlocks(f, buffer, buffer, 64);
     }
     CSteroidFilter f;
-    f.SetParameter(kFeedback, 1.f);
+    f.SetParameter(CSteroidFilter::kParamFeedback, 1.f);
     EXPECT_EQ(f.m_fFeedback, 0.95f);
 }
 
@@ -98,9 +101,9 @@ TEST(SteroidFilter, CascadeWithFeedbackMatchesReference)
     };
     for (const Case& c : cases) {
         CSteroidFilter f;
-        f.SetParameter(kQ, c.q);
-        f.SetParameter(kStages, c.stages);
-        f.SetParameter(kFeedback, c.feedback);
+        f.SetParameter(CSteroidFilter::kParamQ, c.q);
+        f.SetParameter(CSteroidFilter::kParamStages, c.stages);
+        f.SetParameter(CSteroidFilter::kParamFeedback, c.feedback);
         const StereoSignal in = Impulse(4096, 0.1f);
         const StereoSignal out = Process(f, in);
         for (int ch = 0; ch < 2; ++ch) {
@@ -128,16 +131,16 @@ TEST(SteroidFilter, CascadeWithFeedbackMatchesReference)
 TEST(SteroidFilter, RunawayStageRestartsFromRest)
 {
     CSteroidFilter f;
-    f.SetParameter(kFilter, 0.9f);  // high shelf
-    f.SetParameter(kGain, 1.f);     // +40 dB
+    f.SetParameter(CSteroidFilter::kParamFilter, 0.9f);  // high shelf
+    f.SetParameter(CSteroidFilter::kParamGain, 1.f);     // +40 dB
     const StereoSignal loud = Process(f, Impulse(256, 1.f));
     for (int ch = 0; ch < 2; ++ch)
         for (float y : loud.ch[ch])
             ASSERT_EQ(y, 0.f) << "ch " << ch;
 
     CSteroidFilter fresh;
-    fresh.SetParameter(kFilter, 0.9f);
-    fresh.SetParameter(kGain, 1.f);
+    fresh.SetParameter(CSteroidFilter::kParamFilter, 0.9f);
+    fresh.SetParameter(CSteroidFilter::kParamGain, 1.f);
     const StereoSignal quiet = Impulse(256, 0.001f);
     const StereoSignal after = Process(f, quiet), expected = Process(fresh, quiet);
     for (int ch = 0; ch < 2; ++ch)
@@ -163,9 +166,9 @@ TEST(SteroidFilter, DryMixKeepsTheCascadeRunning)
 
     CSteroidFilter f;
     SetSweeping(f);
-    f.SetParameter(kMix, 0.f);
+    f.SetParameter(CSteroidFilter::kParamMix, 0.f);
     const StereoSignal dry = Process(f, head);
-    f.SetParameter(kMix, 1.f);
+    f.SetParameter(CSteroidFilter::kParamMix, 1.f);
     const StereoSignal resumed = Process(f, tail);
     for (int ch = 0; ch < 2; ++ch)
         for (std::size_t i = 0; i < head.size(); ++i) {

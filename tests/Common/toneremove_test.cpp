@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "persamplecascade.h"
 #include "sinegain.h"
 #include "testsignals.h"
 
@@ -25,10 +26,10 @@ constexpr uint32_t kSeed = 611;
 
 void SetAll(CToneRemove& filter, float frequency, float width, float cut, float harmonics)
 {
-    filter.SetParameter(0, frequency);
-    filter.SetParameter(1, width);
-    filter.SetParameter(2, cut);
-    filter.SetParameter(3, harmonics);
+    filter.SetParameter(CToneRemove::kParamFrequency, frequency);
+    filter.SetParameter(CToneRemove::kParamWidth, width);
+    filter.SetParameter(CToneRemove::kParamCut, cut);
+    filter.SetParameter(CToneRemove::kParamHarmonics, harmonics);
 }
 
 // The normalised value whose fundamental is `hertz`.
@@ -68,56 +69,14 @@ std::string Display(CFilter& filter, int32_t index)
     return text;
 }
 
-// The cascade one sample and one section at a time, as specified, on copies
-// of a filter's taps and histories: each section's step, its flush of zero,
-// subnormal and non-finite outputs, its end of a died-away ring (two outputs
-// in a row below 1e-30) and its ±100 bound.
-struct CPerSampleCascade {
-    _FilterTaps taps[CToneRemove::kMaxSections];
-    _FilterState state[MAX_CHANNELS][CToneRemove::kMaxSections];
-
-    explicit CPerSampleCascade(const CToneRemove& filter)
-    {
-        std::copy(std::begin(filter.m_Taps), std::end(filter.m_Taps), taps);
-        for (int ch = 0; ch < MAX_CHANNELS; ++ch)
-            std::copy(std::begin(filter.m_State[ch]), std::end(filter.m_State[ch]), state[ch]);
-    }
-
-    float Step(int ch, int32_t count, float x)
-    {
-        for (int32_t i = 0; i < count; ++i) {
-            const _FilterTaps& t = taps[i];
-            _FilterState& h = state[ch][i];
-            float y = t.b0 * x + t.b1 * h.x1 + t.b2 * h.x2 - t.a1 * h.y1 - t.a2 * h.y2;
-            if (!std::isnormal(y))
-                y = 0.f;
-            if (std::fabs(y) < 1e-30f && std::fabs(h.y1) < 1e-30f) {
-                y = 0.f;
-                h.y1 = 0.f;
-            }
-            if (y > 100.f || y < -100.f) {
-                y = 0.f;
-                h.x1 = 0.f;
-                h.y1 = 0.f;
-            }
-            h.x2 = h.x1;
-            h.x1 = x;
-            h.y2 = h.y1;
-            h.y1 = y;
-            x = y;
-        }
-        return x;
-    }
-};
-
 }  // namespace
 
-// The filter pipelines the sections across samples in vector lanes; its
-// samples and histories are those of the cascade run one sample at a time,
-// bit for bit: every section count, blocks shorter and longer than the
-// pipeline, one channel or two, adding, in place, a count that falls and
-// rises again (the sections beyond it keep their histories), and inputs that
-// run sections away, ring down to silence or are not finite.
+// The fast filter, its sections pipelined across samples in vector lanes,
+// equals its plain form in samples and histories, bit for bit: every section
+// count, blocks shorter and longer than the pipeline, one channel or two,
+// adding, in place, a count that falls and rises again (the sections beyond
+// it keep their histories), and inputs that run sections away, ring down to
+// silence or are not finite.
 TEST(ToneRemove, PipelinedSectionsGiveThePerSampleSamples)
 {
     SeededRandom random(kSeed);
@@ -348,9 +307,36 @@ TEST(ToneRemove, RunawaySectionRestartsFromTheInput)
     EXPECT_EQ(out[3], 7.f);
 }
 
-// A narrow low section rings down to nothing after a loud passage: its
-// histories end exactly at zero instead of circling near 1e-36, where the
-// next section would compute on subnormal numbers without end.
+// The ring floor, step by step on a pass-through section: a quiet output
+// after a louder one passes, the second quiet output in a row comes out as 0
+// and clears y1, and a louder input passes again at once.
+TEST(ToneRemove, RingFloorEndsTheSecondQuietOutputInARow)
+{
+    CToneRemove filter;
+    SetAll(filter, 0.1f, 0.1f, 0.5f, 0.f);  // one section
+    filter.m_Taps[0] = _FilterTaps{0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f};  // y = x
+    const float loud = 2.f * CToneRemove::kRingFloor, quiet = 0.5f * CToneRemove::kRingFloor;
+    std::vector<float> samples = {loud, quiet, quiet, -loud}, out(4);
+    float* in[2] = {samples.data(), nullptr};
+    float* o[2] = {out.data(), nullptr};
+    filter.ProcessBlock(in, o, 3, false);
+    EXPECT_EQ(out[0], loud);
+    EXPECT_EQ(out[1], quiet) << "the output before was above the floor";
+    EXPECT_EQ(out[2], 0.f) << "the second quiet output in a row";
+    const _FilterState& h = filter.m_State[0][0];
+    EXPECT_EQ(h.y1, 0.f);
+    EXPECT_EQ(h.y2, 0.f) << "the y1 the floor cleared";
+    EXPECT_EQ(h.x1, quiet) << "inputs are kept";
+    float* rest[2] = {samples.data() + 3, nullptr};
+    float* oRest[2] = {out.data() + 3, nullptr};
+    filter.ProcessBlock(rest, oRest, 1, false);
+    EXPECT_EQ(out[3], -loud);
+}
+
+// What the ring floor is for: a narrow low section rings down to nothing
+// after a loud passage, its histories ending exactly at zero instead of
+// circling near 1e-36, where the sections would compute on subnormal numbers
+// without end.
 TEST(ToneRemove, NarrowSectionsFallSilent)
 {
     SeededRandom random(kSeed);
@@ -386,9 +372,12 @@ TEST(ToneRemove, DisplayTexts)
         float v;
         const char* text;
     } displays[] = {
-        {0, 0.5f, "489.9"}, {0, 1.f, "24000.0"}, {0, 0.f, "10.0"}, {1, 0.1f, "0.020"}, {1, 1.f, "2.000"},
-        {2, 0.5f, "0.0"},   {2, 0.f, "-40.0"},   {2, 1.f, "40.0"}, {3, 0.f, "1"},      {3, 1.f, "20"},
-        {3, 0.5f, "10"},
+        {CToneRemove::kParamFrequency, 0.5f, "489.9"}, {CToneRemove::kParamFrequency, 1.f, "24000.0"},
+        {CToneRemove::kParamFrequency, 0.f, "10.0"},   {CToneRemove::kParamWidth, 0.1f, "0.020"},
+        {CToneRemove::kParamWidth, 1.f, "2.000"},      {CToneRemove::kParamCut, 0.5f, "0.0"},
+        {CToneRemove::kParamCut, 0.f, "-40.0"},        {CToneRemove::kParamCut, 1.f, "40.0"},
+        {CToneRemove::kParamHarmonics, 0.f, "1"},      {CToneRemove::kParamHarmonics, 1.f, "20"},
+        {CToneRemove::kParamHarmonics, 0.5f, "10"},
     };
     for (const auto& d : displays) {
         filter.SetParameter(d.index, d.v);

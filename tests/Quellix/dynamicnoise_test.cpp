@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "compander.h"
 #include "dynamicnoise.h"
 #include "effectdefinition.h"
 
@@ -25,11 +26,11 @@ TEST(NoiseDimmer, PresetsSetTheCompander)
 {
     CDynamicNoise effect;
     effect.SetPreset(0);
-    EXPECT_FLOAT_EQ(Compander(effect)->GetParameter(4), 0.8032f);
-    EXPECT_EQ(Compander(effect)->GetParameter(3), 0.335f);
+    EXPECT_FLOAT_EQ(Compander(effect)->GetParameter(CCompander::kParamExpandThreshold), 0.8032f);
+    EXPECT_EQ(Compander(effect)->GetParameter(CCompander::kParamExpand), 0.335f);
     effect.SetPreset(2);
-    EXPECT_EQ(Compander(effect)->GetParameter(3), 1.f);
-    EXPECT_FLOAT_EQ(Compander(effect)->GetParameter(4), 0.868f);
+    EXPECT_EQ(Compander(effect)->GetParameter(CCompander::kParamExpand), 1.f);
+    EXPECT_FLOAT_EQ(Compander(effect)->GetParameter(CCompander::kParamExpandThreshold), 0.868f);
 }
 
 TEST(NoiseDimmer, ThresholdEndsDriveTheExpansionThreshold)
@@ -37,9 +38,9 @@ TEST(NoiseDimmer, ThresholdEndsDriveTheExpansionThreshold)
     CDynamicNoise effect;
     effect.SetPreset(0);
     effect.SetParameter(0, 0.f);
-    EXPECT_EQ(Compander(effect)->GetParameter(4), 0.52f);
+    EXPECT_EQ(Compander(effect)->GetParameter(CCompander::kParamExpandThreshold), 0.52f);
     effect.SetParameter(0, 1.f);
-    EXPECT_FLOAT_EQ(Compander(effect)->GetParameter(4), 1.f);
+    EXPECT_FLOAT_EQ(Compander(effect)->GetParameter(CCompander::kParamExpandThreshold), 1.f);
 }
 
 // "Threshold" shows the compander's expansion threshold in dB, truncated in

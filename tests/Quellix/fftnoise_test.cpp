@@ -26,7 +26,7 @@ TEST(FFTNoise, BeforeAPresetTheFilterKeepsThePrototypesSetting)
     CFFTNoise effect;
     CNoiseReduction* filter = InstalledFilter(effect);
     ASSERT_NE(filter, nullptr);
-    EXPECT_EQ(filter->GetParameter(0), 0.418f);
+    EXPECT_EQ(filter->GetParameter(CNoiseReduction::kParamStrength), 0.418f);
     EXPECT_EQ(effect.GetParameter(0), 0.f);
 }
 
@@ -56,7 +56,7 @@ TEST(FFTNoise, FactoryPresets)
         effect.GetParameterDisplay(0, text);
         EXPECT_STREQ(text, c.display) << c.name;
         CNoiseReduction* filter = InstalledFilter(effect);
-        EXPECT_EQ(filter->GetParameter(0), c.strength) << c.name;
+        EXPECT_EQ(filter->GetParameter(CNoiseReduction::kParamStrength), c.strength) << c.name;
         EXPECT_EQ(filter->m_fStrength, c.strength) << c.name;
         filter->GetParameterDisplay(0, text);
         EXPECT_STREQ(text, c.filterDisplay) << c.name;
@@ -78,7 +78,7 @@ TEST(FFTNoise, ProcessesLikeTheFilterDrivenDirectly)
         effect.SetBlockSize(block);
         effect.Reset();
         CNoiseReduction direct;
-        direct.SetParameter(0, 0.94f);
+        direct.SetParameter(CNoiseReduction::kParamStrength, 0.94f);
         direct.SetBlockSize(block);
 
         std::vector<float> outL(block), outR(block, 5.f), refL(block), refR(block);

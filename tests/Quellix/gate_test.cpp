@@ -5,6 +5,7 @@
 
 #include "effectdefinition.h"
 #include "gate.h"
+#include "noisegate.h"
 
 namespace {
 
@@ -23,9 +24,9 @@ TEST(AutoHush, ConversationSetsTheGate)
 {
     CGate effect;
     effect.SetPreset(0);
-    EXPECT_FLOAT_EQ(Gate(effect)->GetParameter(0), 0.74f);
-    EXPECT_FLOAT_EQ(Gate(effect)->GetParameter(1), 0.009875f);
-    EXPECT_FLOAT_EQ(Gate(effect)->GetParameter(2), 0.0462f);
+    EXPECT_FLOAT_EQ(Gate(effect)->GetParameter(CNoiseGate::kParamThreshold), 0.74f);
+    EXPECT_FLOAT_EQ(Gate(effect)->GetParameter(CNoiseGate::kParamAttack), 0.009875f);
+    EXPECT_FLOAT_EQ(Gate(effect)->GetParameter(CNoiseGate::kParamRelease), 0.0462f);
 }
 
 TEST(AutoHush, DecayEndsDriveAttackAndRelease)
@@ -33,11 +34,11 @@ TEST(AutoHush, DecayEndsDriveAttackAndRelease)
     CGate effect;
     effect.SetPreset(0);
     effect.SetParameter(1, 0.f);
-    EXPECT_EQ(Gate(effect)->GetParameter(1), 0.005f);
-    EXPECT_EQ(Gate(effect)->GetParameter(2), 0.015f);
+    EXPECT_EQ(Gate(effect)->GetParameter(CNoiseGate::kParamAttack), 0.005f);
+    EXPECT_EQ(Gate(effect)->GetParameter(CNoiseGate::kParamRelease), 0.015f);
     effect.SetParameter(1, 1.f);
-    EXPECT_FLOAT_EQ(Gate(effect)->GetParameter(1), 0.03f);
-    EXPECT_FLOAT_EQ(Gate(effect)->GetParameter(2), 0.175f);
+    EXPECT_FLOAT_EQ(Gate(effect)->GetParameter(CNoiseGate::kParamAttack), 0.03f);
+    EXPECT_FLOAT_EQ(Gate(effect)->GetParameter(CNoiseGate::kParamRelease), 0.175f);
 }
 
 // "Min Level" shows the gate's threshold in dB, "Decay" its release in ms,

@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "biquad.h"
+#include "compander.h"
+#include "noisereduction.h"
+#include "reverb.h"
+
 namespace {
 
 constexpr float kFourDigits = 1e-4f;  // the definitions give these settings to four digits
@@ -52,9 +57,19 @@ TEST(Gleam, RemoveNoiseSettings)
         int32_t node, param;
         float value;
     } expected[] = {
-        {0, 0, 0.509824f}, {1, 0, 0.444448f}, {1, 3, 0.24192f},  {1, 8, 0.640672f}, {3, 1, 0.58101f},
-        {3, 2, 0.815886f}, {2, 1, 0.7665f},   {2, 3, 0.6125f},   {4, 1, 0.215312f}, {4, 2, 0.634344f},
-        {4, 3, 0.383728f}, {4, 4, 0.112f},    {4, 5, 0.959904f},
+        {0, CNoiseReduction::kParamStrength, 0.509824f},
+        {1, CCompander::kParamPreGain, 0.444448f},
+        {1, CCompander::kParamExpand, 0.24192f},
+        {1, CCompander::kParamPostGain, 0.640672f},
+        {3, CCompander::kParamCompress, 0.58101f},
+        {3, CCompander::kParamCompressThreshold, 0.815886f},
+        {2, CBiQuadFilter::kParamFrequency, 0.7665f},
+        {2, CBiQuadFilter::kParamGain, 0.6125f},
+        {4, CReverb::kParamRoomSize, 0.215312f},
+        {4, CReverb::kParamDamping, 0.634344f},
+        {4, CReverb::kParamWidth, 0.383728f},
+        {4, CReverb::kParamWet, 0.112f},
+        {4, CReverb::kParamDry, 0.959904f},
     };
     for (const auto& e : expected)
         EXPECT_NEAR(Node(effect, e.node)->GetParameter(e.param), e.value, kSixDigits)
@@ -67,7 +82,7 @@ TEST(Gleam, DisplayTexts)
     effect.SetPreset(1);
     EXPECT_EQ(Display(effect, 3), "91");
     char expected[32] = "";
-    Node(effect, 3)->GetParameterDisplay(1, expected);
+    Node(effect, 3)->GetParameterDisplay(CCompander::kParamCompress, expected);
     EXPECT_EQ(Display(effect, 1), expected) << "the second compander's Compress text";
     EXPECT_NE(Display(effect, 1), "");
     for (int32_t c = 0; c < 4; ++c) {

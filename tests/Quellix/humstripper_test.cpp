@@ -50,11 +50,11 @@ TEST(HumStripper, PresetsGiveTheDocumentedFilterSettings)
     const float preset0[] = {0.230119f, 0.227091f, 0.0745f, 0.605756f};
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_NEAR(tone.GetParameter(i), preset0[i], kSixDigits) << "parameter " << i;
-    EXPECT_NEAR(Fundamental(tone.GetParameter(0)), kPreset0Fundamental, 0.01);
+    EXPECT_NEAR(Fundamental(tone.GetParameter(CToneRemove::kParamFrequency)), kPreset0Fundamental, 0.01);
 
     effect.SetPreset(1);
-    EXPECT_NEAR(tone.GetParameter(0), 0.206671f, kSixDigits);
-    EXPECT_NEAR(Fundamental(tone.GetParameter(0)), 49.9, 0.05);
+    EXPECT_NEAR(tone.GetParameter(CToneRemove::kParamFrequency), 0.206671f, kSixDigits);
+    EXPECT_NEAR(Fundamental(tone.GetParameter(CToneRemove::kParamFrequency)), 49.9, 0.05);
 }
 
 TEST(HumStripper, DisplayTexts)
