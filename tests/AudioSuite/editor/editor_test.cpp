@@ -10,19 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "cleaner.h"
 #include "controlconversion.h"
 #include "customui.h"
-#include "dynamicnoise.h"
 #include "editortest.h"
+#include "effectfacts.h"
 #include "effectshell.h"
 #include "fftnoise.h"
 #include "fullparamdisplay.h"
-#include "gate.h"
 #include "gleam.h"
 #include "guieditor.h"
 #include "helperlaunch.h"
-#include "humstripper.h"
 #include "myoptionmenu.h"
 
 namespace {
@@ -198,18 +195,9 @@ TEST_F(Editor, AMissingBitmapLeavesAWorkingControlOfSizeZero)
 // without it.
 TEST_F(Editor, EveryValueTextFitsItsField)
 {
-    using MakeEffect = CFilterWrap* (*)();
-    const MakeEffect effects[] = {
-        [] { return static_cast<CFilterWrap*>(new CGleam); },
-        [] { return static_cast<CFilterWrap*>(new CGate); },
-        [] { return static_cast<CFilterWrap*>(new CCleaner); },
-        [] { return static_cast<CFilterWrap*>(new CHumStripper); },
-        [] { return static_cast<CFilterWrap*>(new CDynamicNoise); },
-        [] { return static_cast<CFilterWrap*>(new CFFTNoise); },
-    };
     constexpr int kSweepSteps = 10000;
-    for (MakeEffect make : effects) {
-        CEffect shell(nullptr, make());
+    for (const EffectFacts& facts : Effects()) {
+        CEffect shell(nullptr, facts.make());
         char name[64] = {};
         shell.getEffectName(name);
         CGUIEditor editor(&shell, &m_Process);
