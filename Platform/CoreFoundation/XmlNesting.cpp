@@ -177,6 +177,11 @@ cf::CXmlNesting cf::CheckXmlNesting(const char* text, size_t length, size_t maxD
             --depth;
             break;
         case CTag::kEmpty:
+            // An empty element is a level of its own: "<array/>" inside the
+            // deepest open element makes libplist's tree one deeper.
+            if (depth + 1 > maxDepth)
+                return CXmlNesting::kTooDeep;
+            break;
         case CTag::kOther:
             break;
         case CTag::kMalformed:

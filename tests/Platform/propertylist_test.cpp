@@ -260,15 +260,25 @@ TEST_F(PropertyList, MarkupNoPropertyListHoldsIsRefused)
         EXPECT_EQ(WhyRefused(xml), "malformed XML") << xml;
 }
 
-// Arrays nested depth deep with nothing inside, as a document of their own.
-std::string Containers(size_t depth)
+// Arrays nested depth deep around inside, as a document of their own.
+std::string Containers(size_t depth, const std::string& inside = "")
 {
     std::string open, close;
     for (size_t i = 0; i < depth; ++i) {
         open += "<array>";
         close += "</array>";
     }
-    return open + close;
+    return open + inside + close;
+}
+
+// An empty element is nested one deeper than the element around it, as in
+// the tree the parser builds: below the deepest element the limit allows, it
+// is refused before parsing.
+TEST_F(PropertyList, AnEmptyElementCountsAsALevel)
+{
+    EXPECT_EQ(WhyRefused(Wrap(Containers(kQuellixPropertyListMaxNesting - 1, "<array/>"))), "read");
+    EXPECT_EQ(WhyRefused(Containers(kQuellixPropertyListMaxNesting + 2, "<array/>")),
+              "property list nested deeper than 64 levels");
 }
 
 class PropertyListThreads : public cftest::CLiveObjectsTest {};

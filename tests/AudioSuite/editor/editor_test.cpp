@@ -189,7 +189,7 @@ TEST_F(Editor, AMissingBitmapLeavesAWorkingControlOfSizeZero)
 
 // Every text the value display of any parameter of any effect can show,
 // drawn as the editor draws it, fits its field (see FitsValueField): at 0,
-// at 1, at each preset's value and at 10001 steps between (finer than any
+// at 1, at each preset's value and at every 1/10000 between (finer than any
 // display's own steps: a sweep of a million steps shows no other text). Each
 // text is measured once, as the pixels it changes in the field drawn
 // without it.
