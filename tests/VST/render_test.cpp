@@ -594,17 +594,8 @@ TEST(Renderer, OutputLinesUpWithTheInputInEveryFormat)
             ASSERT_TRUE(ReadAudioFile(out, &rendered, &error)) << error;
             ASSERT_EQ(rendered.m_Samples.size(), signal.size());
 
-            // Normalised correlation of output frame f with input frame f − lag.
             auto correlation = [&](size_t channel, long lag, size_t from, size_t to) {
-                double xy = 0.0, xx = 0.0, yy = 0.0;
-                for (size_t f = from; f < to; ++f) {
-                    const double x = signal[2 * static_cast<size_t>(static_cast<long>(f) - lag) + channel];
-                    const double y = rendered.m_Samples[2 * f + channel];
-                    xy += x * y;
-                    xx += x * x;
-                    yy += y * y;
-                }
-                return xy / std::sqrt(xx * yy);
+                return vsttest::StereoCorrelation(signal, rendered.m_Samples, channel, lag, from, to);
             };
             for (size_t channel = 0; channel < 2; ++channel) {
                 long best = 0;
