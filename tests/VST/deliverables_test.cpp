@@ -332,16 +332,9 @@ TEST(ThinnerRender, StrengthZeroDelaysTheRawOutputBy1024SamplesAtEveryBlockSize)
             ASSERT_EQ(out.m_Samples.size(), in.m_Samples.size());
 
             for (size_t channel = 0; channel < 2; ++channel) {
-                // Normalised correlation of output and input at each lag.
                 auto correlation = [&](size_t lag) {
-                    double xy = 0.0, xx = 0.0, yy = 0.0;
-                    for (size_t f = kMaxLag; f < kFrames; ++f) {
-                        const double x = in.m_Samples[2 * (f - lag) + channel], y = out.m_Samples[2 * f + channel];
-                        xy += x * y;
-                        xx += x * x;
-                        yy += y * y;
-                    }
-                    return xy / std::sqrt(xx * yy);
+                    return vsttest::StereoCorrelation(in.m_Samples, out.m_Samples, channel, static_cast<long>(lag),
+                                                      kMaxLag, kFrames);
                 };
                 size_t best = 0;
                 double bestValue = correlation(0);

@@ -9,7 +9,6 @@
 
 #include <sndfile.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +17,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -26,6 +24,7 @@
 #include "effectfacts.h"
 #include "vsthost.h"
 #include "vsttest.h"
+#include "waitfor.h"
 #include "wavfile.h"
 
 namespace {
@@ -42,14 +41,19 @@ struct CRendererRun {
     long peakResidentKb;  // measured runs only
 };
 
+// The signals the tests send; a run starts with each at its default action
+// unless it is ignored (as nohup ignores SIGHUP).
+constexpr int kSentSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGPIPE};
+
 // How a run starts: standard input from a file through a pipe, as from
 // another program, or held open for the test to write; a limit on the size
-// of the files it writes; the peak resident size measured by
-// VstResidentProbe.
+// of the files it writes; a signal ignored; the peak resident size measured
+// by VstResidentProbe.
 struct CRunSetup {
     std::string pipedInput;
     bool holdInput = false;
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    int ignoredSignal = 0;
     bool measureResident = false;
 };
 
@@ -100,6 +104,8 @@ public:
                 const rlimit limit = {setup.fileSizeLimit, setup.fileSizeLimit};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
+            for (int signal : kSentSignals)
+                ::signal(signal, signal == setup.ignoredSignal ? SIG_IGN : SIG_DFL);
             execv(argv[0], argv.data());
             _exit(127);
         }
@@ -493,9 +499,10 @@ TEST(Renderer, BadFilesGetTheirMessageAndLeaveEverythingElseAsItWas)
     }
 }
 
-// Interrupted while it waits for input, the renderer removes its temporary
-// file and the earlier output stays.
-TEST(Renderer, AnInterruptionLeavesNoTemporaryFileAndTheEarlierOutput)
+// Ended by a signal while it waits for input, the renderer removes its
+// temporary file and the earlier output stays; a signal it was started
+// ignoring (nohup's SIGHUP) leaves it rendering to the end.
+TEST(Renderer, ASignalLeavesNoTemporaryFileAndTheEarlierOutput)
 {
     CTempFolder folder;
     SeededRandom random(7);
@@ -503,29 +510,48 @@ TEST(Renderer, AnInterruptionLeavesNoTemporaryFileAndTheEarlierOutput)
     const std::string source = ReadBytes(folder.Path() / "whole.wav");
     fs::remove(folder.Path() / "whole.wav");
     const std::string out = (folder.Path() / "out.wav").string();
-    WriteBytes(out, "the earlier output, to be kept");
-    const std::map<std::string, std::string> before = Snapshot(folder.Path());
-
-    CRenderer renderer;
-    CRunSetup setup;
-    setup.holdInput = true;
-    renderer.Start({vsttest::BuiltFile("ThinnerVst"), "/dev/stdin", out}, setup);
-    renderer.WriteInput(source.substr(0, source.size() / 2));
-    // The temporary file appears once the renderer is ready to write.
+    const std::string earlier = "the earlier output, to be kept";
     auto temporaryFiles = [&]() {
         size_t count = 0;
         for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))
             count += entry.path().extension() == ".part";
         return count;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (temporaryFiles() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(temporaryFiles(), 1u);
-    kill(renderer.Pid(), SIGTERM);
-    const CRendererRun run = renderer.Finish();
-    EXPECT_EQ(run.status, -1) << run.err;
-    EXPECT_EQ(Snapshot(folder.Path()), before);
+
+    struct Case {
+        int signal;
+        bool ignored;
+    };
+    for (const Case& c : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGHUP, false}, Case{SIGPIPE, false},
+                          Case{SIGHUP, true}}) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.ignored ? ", ignored" : ""));
+        WriteBytes(out, earlier);
+        const std::map<std::string, std::string> before = Snapshot(folder.Path());
+        CRenderer renderer;
+        CRunSetup setup;
+        setup.holdInput = true;
+        setup.ignoredSignal = c.ignored ? c.signal : 0;
+        renderer.Start({vsttest::BuiltFile("ThinnerVst"), "/dev/stdin", out}, setup);
+        renderer.WriteInput(source.substr(0, source.size() / 2));
+        // The temporary file appears once the renderer is ready to write.
+        ASSERT_TRUE(WaitFor([&] { return temporaryFiles() > 0; }));
+        ASSERT_EQ(temporaryFiles(), 1u);
+        kill(renderer.Pid(), c.signal);
+        if (c.ignored)
+            renderer.WriteInput(source.substr(source.size() / 2));
+        const CRendererRun run = renderer.Finish();
+        if (!c.ignored) {
+            EXPECT_EQ(run.status, -1) << run.err;
+            EXPECT_EQ(Snapshot(folder.Path()), before);
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(temporaryFiles(), 0u);
+        CAudioFile written;
+        std::string error;
+        ASSERT_TRUE(ReadAudioFile(out, &written, &error)) << error;
+        EXPECT_EQ(written.m_Samples.size(), 2 * 10000u);
+    }
 }
 
 // Each effect in each format, at settings where it passes a broadband
@@ -568,17 +594,8 @@ TEST(Renderer, OutputLinesUpWithTheInputInEveryFormat)
             ASSERT_TRUE(ReadAudioFile(out, &rendered, &error)) << error;
             ASSERT_EQ(rendered.m_Samples.size(), signal.size());
 
-            // Normalised correlation of output frame f with input frame f − lag.
             auto correlation = [&](size_t channel, long lag, size_t from, size_t to) {
-                double xy = 0.0, xx = 0.0, yy = 0.0;
-                for (size_t f = from; f < to; ++f) {
-                    const double x = signal[2 * static_cast<size_t>(static_cast<long>(f) - lag) + channel];
-                    const double y = rendered.m_Samples[2 * f + channel];
-                    xy += x * y;
-                    xx += x * x;
-                    yy += y * y;
-                }
-                return xy / std::sqrt(xx * yy);
+                return vsttest::StereoCorrelation(signal, rendered.m_Samples, channel, lag, from, to);
             };
             for (size_t channel = 0; channel < 2; ++channel) {
                 long best = 0;

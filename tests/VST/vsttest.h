@@ -100,4 +100,21 @@ inline std::vector<float> Sine(size_t n, double hertz, double rate, double ampli
     return out;
 }
 
+// The normalised correlation of one channel of two interleaved stereo
+// signals: output frame f against input frame f − lag, over the output's
+// frames from `from` to before `to`.
+inline double StereoCorrelation(const std::vector<float>& input, const std::vector<float>& output, size_t channel,
+                                long lag, size_t from, size_t to)
+{
+    double xy = 0.0, xx = 0.0, yy = 0.0;
+    for (size_t f = from; f < to; ++f) {
+        const double x = input[2 * static_cast<size_t>(static_cast<long>(f) - lag) + channel];
+        const double y = output[2 * f + channel];
+        xy += x * y;
+        xx += x * x;
+        yy += y * y;
+    }
+    return xy / std::sqrt(xx * yy);
+}
+
 }  // namespace vsttest

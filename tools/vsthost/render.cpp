@@ -142,9 +142,14 @@ bool EndsWithWav(const std::string& path)
     return true;
 }
 
-// The temporary output file, removed when a signal ends the program.
+// The temporary output file, removed when a signal ends the program: the
+// signals that stop a program from its terminal, a pipeline or another
+// process. One ignored when the program started (nohup, a background job)
+// stays ignored.
 char g_TemporaryPath[PATH_MAX] = "";
+constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
+// Once the path is empty, the signal ends the program as it would have.
 void RemoveTemporaryAndDie(int signal)
 {
     if (g_TemporaryPath[0] != '\0')
@@ -159,15 +164,21 @@ bool OpenWatched(CAudioWriter* writer, const std::string& path, int32_t channels
 {
     sigset_t interruptions, previous;
     sigemptyset(&interruptions);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    for (int signal : kInterruptions)
         sigaddset(&interruptions, signal);
     sigprocmask(SIG_BLOCK, &interruptions, &previous);
     const bool opened = writer->Open(path, channels, rate, error);
     const std::string& temporary = writer->TemporaryPath();
     if (opened && temporary.size() < sizeof g_TemporaryPath) {
         std::memcpy(g_TemporaryPath, temporary.c_str(), temporary.size() + 1);
-        for (int signal : {SIGINT, SIGTERM, SIGHUP})
-            ::signal(signal, RemoveTemporaryAndDie);
+        struct sigaction handler = {};
+        handler.sa_handler = RemoveTemporaryAndDie;
+        sigfillset(&handler.sa_mask);
+        for (int signal : kInterruptions) {
+            struct sigaction present = {};
+            if (sigaction(signal, nullptr, &present) == 0 && present.sa_handler != SIG_IGN)
+                sigaction(signal, &handler, nullptr);
+        }
     }
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     return opened;
@@ -175,8 +186,6 @@ bool OpenWatched(CAudioWriter* writer, const std::string& path, int32_t channels
 
 void ForgetTemporary()
 {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        ::signal(signal, SIG_DFL);
     g_TemporaryPath[0] = '\0';
 }
 
