@@ -143,6 +143,11 @@ int32_t CFilter::SetBlockSize(uint32_t samples)
     return 0;
 }
 
+int32_t CFilter::GrowBlockSize(uint32_t samples)
+{
+    return SetBlockSize(samples);
+}
+
 bool CFilter::Copy(IAudioEffect* source)
 {
     CFilter* filter = dynamic_cast<CFilter*>(source);

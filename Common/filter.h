@@ -73,6 +73,14 @@ public:
     // design whatever its settings, so a host can line the output up with
     // other tracks. 0 here; a filter that holds its input back overrides it.
     virtual uint32_t GetLatency();
+    // A larger block size taken in the middle of a stream: what the container
+    // calls for a block longer than the announced size. Unlike SetBlockSize,
+    // which sets a filter up afresh, it keeps every sample the filter holds,
+    // so the stream goes on as if the size had been announced from the
+    // start. Here the same as SetBlockSize, right for every filter whose
+    // block size sizes no state; a filter that holds samples in buffers
+    // sized by it overrides this.
+    virtual int32_t GrowBlockSize(uint32_t samples);
 
     // Stored presets.
     int32_t AddPreset(const char* name);

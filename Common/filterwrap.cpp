@@ -109,7 +109,7 @@ bool CFilterWrap::ProcessBlock(float** in, float** out, uint32_t samples, bool a
 {
     CRegionLock lock(m_Region);
     if (samples > m_dwBlockSize || m_pfScratch[0] == nullptr)
-        SetBlockSize(samples > m_dwBlockSize ? samples : m_dwBlockSize);
+        GrowBlockSize(samples > m_dwBlockSize ? samples : m_dwBlockSize);
     if (!m_bProcessing)
         StartProcess();
 
@@ -280,10 +280,30 @@ int32_t CFilterWrap::SetChannels(uint32_t channels)
 }
 
 // Buffers and size change together under the region, so a block never sees
-// scratch shorter than m_dwBlockSize.
+// scratch shorter than m_dwBlockSize. Each filter is set up afresh for the
+// size.
 int32_t CFilterWrap::SetBlockSize(uint32_t samples)
 {
     CRegionLock lock(m_Region);
+    ReplaceBuffers(samples);
+    for (int32_t i = 0; i < m_lFilterCount; ++i)
+        m_Nodes[i].m_pFilter->SetBlockSize(samples);
+    return 1;
+}
+
+// The same buffers for a longer block in mid-stream, while every filter keeps
+// what it holds.
+int32_t CFilterWrap::GrowBlockSize(uint32_t samples)
+{
+    CRegionLock lock(m_Region);
+    ReplaceBuffers(samples);
+    for (int32_t i = 0; i < m_lFilterCount; ++i)
+        m_Nodes[i].m_pFilter->GrowBlockSize(samples);
+    return 1;
+}
+
+void CFilterWrap::ReplaceBuffers(uint32_t samples)
+{
     // All new buffers first: a failed allocation leaves the old ones and the
     // old size in place.
     std::unique_ptr<float[]> scratch[MAX_CHANNELS], copies[MAX_CHANNELS];
@@ -298,9 +318,6 @@ int32_t CFilterWrap::SetBlockSize(uint32_t samples)
         m_pfScratch[ch] = scratch[ch].release();
         m_pfInputCopy[ch] = copies[ch].release();
     }
-    for (int32_t i = 0; i < m_lFilterCount; ++i)
-        m_Nodes[i].m_pFilter->SetBlockSize(samples);
-    return 1;
 }
 
 bool CFilterWrap::Copy(CFilter* source)

@@ -14,12 +14,15 @@
 //
 // Processing may be in place, fully or for one channel only: an input channel
 // that is also an output channel is copied first. Buffers are allocated only
-// by SetBlockSize, which ProcessBlock calls itself for a block longer than the
-// announced size; a steady ProcessBlock allocates nothing.
+// by SetBlockSize and by GrowBlockSize, which ProcessBlock calls itself for a
+// block longer than the announced size; the stream then goes on without a
+// gap, every filter keeping the samples it holds. A steady ProcessBlock
+// allocates nothing.
 //
 // Threads: ProcessBlock, ActivatePreset, SetParameter's control update,
-// SetBlockSize, SetSampleRate, Reset, StartProcess, StopProcess and
-// InstallFilter hold the container's region, then each filter takes its own.
+// SetBlockSize, GrowBlockSize, SetSampleRate, Reset, StartProcess,
+// StopProcess and InstallFilter hold the container's region, then each filter
+// takes its own.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +61,10 @@ public:
     int32_t SetSampleRate(uint32_t hertz) override;
     int32_t SetChannels(uint32_t channels) override;
     int32_t SetBlockSize(uint32_t samples) override;
+    // ProcessBlock's own growth for a longer block: new buffers, and every
+    // filter grows keeping the samples it holds (a host's SetBlockSize sets
+    // them up afresh).
+    int32_t GrowBlockSize(uint32_t samples) override;
     using CFilter::Copy;
     // Into a container fresh from Create: maps, controls, name and clones of
     // the source's filters. False when a filter cannot be cloned.
@@ -94,6 +101,8 @@ private:
     bool IsControlIndex(int32_t index) const { return index >= 0 && index < m_lControlCount; }
     CFilter* MappedFilter(int32_t map);
     void RunBranches(float** source, float** out, uint32_t samples);
+    // Scratch and input-copy buffers of `samples`, and the size stored.
+    void ReplaceBuffers(uint32_t samples);
 
     // Copies of in-place input channels, as long as the scratch buffers.
     float* m_pfInputCopy[MAX_CHANNELS];

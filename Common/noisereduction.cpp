@@ -95,6 +95,29 @@ int32_t CNoiseReduction::SetBlockSize(uint32_t samples)
     return 1;
 }
 
+int32_t CNoiseReduction::GrowBlockSize(uint32_t samples)
+{
+    CRegionLock lock(m_Region);
+    if (samples <= m_dwBlockSize)
+        return 1;
+    CFilter::SetBlockSize(samples);
+    m_lFifoSize = FifoSize();
+    for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch) {
+        m_InFifo[ch].GrowBufferSize(m_lFifoSize);
+        m_OutFifo[ch].GrowBufferSize(m_lFifoSize);
+    }
+    return 1;
+}
+
+int32_t CNoiseReduction::FifoSize() const
+{
+    // Room for a whole block on top of the queued window in either FIFO.
+    const int64_t block = m_dwBlockSize > static_cast<uint32_t>(m_lInputHop) ? m_dwBlockSize : m_lInputHop;
+    const int64_t fifoSize = 2 * block + m_lWindowSize;
+    TW_ASSERT(fifoSize <= INT32_MAX);
+    return static_cast<int32_t>(fifoSize);
+}
+
 uint32_t CNoiseReduction::GetLatency()
 {
     CRegionLock lock(m_Region);
@@ -131,11 +154,7 @@ void CNoiseReduction::Init(int32_t lLog2FFTSize, int32_t lWindowMultiple, int32_
     m_pFFTBuffer = new float[m_lFFTSize]();
     m_FFT.Init(m_lLog2FFTSize);
 
-    // Room for a whole block on top of the queued window in either FIFO.
-    const int64_t block = m_dwBlockSize > static_cast<uint32_t>(m_lInputHop) ? m_dwBlockSize : m_lInputHop;
-    const int64_t fifoSize = 2 * block + m_lWindowSize;
-    TW_ASSERT(fifoSize <= INT32_MAX);
-    m_lFifoSize = static_cast<int32_t>(fifoSize);
+    m_lFifoSize = FifoSize();
     // Both channels, whatever the channel count: a mono-configured filter fed
     // a second channel must not run past its FIFOs.
     for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch) {

@@ -13,15 +13,17 @@
 // 1 to 1.8. The strength takes effect at ActivatePreset; a newly constructed
 // filter processes with strength 0 until then.
 //
-// Output sample t counted from the last reset (or block-size change) is the
+// Output sample t counted from the last reset (or SetBlockSize) is the
 // resynthesis of input sample t − 1024, at every block size and whatever the
-// partition into blocks. Blocks up to the block size are processed, in place
-// allowed; a longer block returns false and touches nothing. Channels 0 and 1
-// only; a channel whose input or output pointer is null is skipped.
+// partition into blocks; a growth of the block size in mid-stream
+// (GrowBlockSize) keeps the count going. Blocks up to the block size are
+// processed, in place allowed; a longer block returns false and touches
+// nothing. Channels 0 and 1 only; a channel whose input or output pointer
+// is null is skipped.
 //
-// Threads: ProcessBlock, ActivatePreset, Reset and Init (so SetBlockSize) run
-// in the filter's region. Only construction and Init (SetBlockSize) allocate;
-// ProcessBlock and Reset never do.
+// Threads: ProcessBlock, ActivatePreset, Reset, GrowBlockSize and Init (so
+// SetBlockSize) run in the filter's region. Only construction, Init
+// (SetBlockSize) and GrowBlockSize allocate; ProcessBlock and Reset never do.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +57,10 @@ public:
     void Delete() override;
     void ActivatePreset() override;
     int32_t SetBlockSize(uint32_t samples) override;
+    // A longer block in mid-stream: both FIFOs of each channel grow and keep
+    // the queued input, the positions and the overlap-add sums ahead of the
+    // write position, so no sample is lost and the delay runs on.
+    int32_t GrowBlockSize(uint32_t samples) override;
     // Nw: the input queue starts each run with one window of zeros.
     uint32_t GetLatency() override;
 
@@ -71,6 +77,8 @@ public:
     // synthesis window, into pDest[0 … Nw − 1].
     void UnfoldOutput(float* pDest);
     void CreateWindows();
+    // 2·max(block size, D) + Nw: a whole block on top of the queued window.
+    int32_t FifoSize() const;
 
     int32_t m_lLog2FFTSize;
     int32_t m_lWindowSize;

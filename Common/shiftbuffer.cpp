@@ -23,6 +23,18 @@ void CShiftBuffer::SetBufferSize(int32_t lSize)
     }
 }
 
+void CShiftBuffer::GrowBufferSize(int32_t lSize)
+{
+    if (lSize <= m_lBufferSize)
+        return;
+    float* grown = new float[lSize]();
+    if (m_pBuffer != nullptr)
+        std::memcpy(grown, m_pBuffer, sizeof(float) * m_lBufferSize);
+    delete[] m_pBuffer;
+    m_pBuffer = grown;
+    m_lBufferSize = lSize;
+}
+
 void CShiftBuffer::Clear()
 {
     if (m_pBuffer != nullptr)

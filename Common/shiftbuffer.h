@@ -31,6 +31,10 @@ public:
     // Reallocates; a positive size starts the FIFO full of zeros. With 0 the
     // storage stays absent and the positions keep their values.
     void SetBufferSize(int32_t lSize);
+    // Reallocates to a larger size keeping everything stored, the samples
+    // ahead of the write position too, and both positions; the added end is
+    // zeros. A size not larger than the present one changes nothing.
+    void GrowBufferSize(int32_t lSize);
     // Zeroes the storage; the FIFO is then full of zeros.
     void Clear();
     // Appends lLength samples; ignored without storage.

@@ -138,17 +138,21 @@ TEST(FilterWrap, MissingChannelsStayMissingAndEveryPresentOutputIsCleared)
     EXPECT_EQ(first->m_lBlocks, 1);
 }
 
+// The container grows its buffers and has every filter grow, not set up
+// afresh: a host's SetBlockSize resets, a longer block must not.
 TEST(FilterWrap, LongerBlockGrowsEveryBuffer)
 {
     CFilterWrap wrap;
     wrap.SetBlockSize(1024);
     CTestFilter* filter = Install(wrap, 2.f, 0);
     Install(wrap, 1.f, 0);
+    const std::vector<uint32_t> setUp = filter->m_BlockSizes;
     Stereo in(2048, 1.f, 1.f), out(2048);
     ASSERT_TRUE(wrap.ProcessBlock(in.p(), in.p(), 2048, false));
     EXPECT_EQ(wrap.m_dwBlockSize, 2048u);
     EXPECT_EQ(filter->m_dwBlockSize, 2048u);
-    EXPECT_EQ(filter->m_BlockSizes.back(), 2048u);
+    EXPECT_EQ(filter->m_GrownSizes, std::vector<uint32_t>{2048u});
+    EXPECT_EQ(filter->m_BlockSizes, setUp);
     EXPECT_EQ(in.l[2047], 2.f);
 }
 

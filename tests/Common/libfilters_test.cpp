@@ -20,6 +20,7 @@
 #include "chorus.h"
 #include "clip.h"
 #include "compander.h"
+#include "containergrowth.h"
 #include "delayfilter.h"
 #include "djecho.h"
 #include "echo.h"
@@ -237,6 +238,15 @@ TEST_P(LibraryFilter, AnyBlockPartitionGivesTheSameSamples)
         start += n;
     }
     ExpectSameSamples(buffer, expected, "random blocks in place");
+}
+
+// Inside a container, a block longer than any before it grows the container
+// in mid-stream, and the filter keeps what it holds.
+TEST_P(LibraryFilter, ALongerBlockInAContainerKeepsEverySample)
+{
+    SeededRandom random(kSeed);
+    FilterPtr prototype = Prepared(GetParam());
+    ExpectGrowthKeepsEverySample(*prototype, NoiseBlock(random, 6000), random.Seed(), GetParam().partitionFree);
 }
 
 TEST_P(LibraryFilter, AddFlagAddsToTheOutput)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "allocationcounter.h"
+#include "containergrowth.h"
 #include "fourcc.h"
 #include "noisereduction.h"
 #include "noisereductiontesting.h"
@@ -210,6 +211,19 @@ TEST(NoiseReduction, OverlongBlockIsRefusedAndLeavesOutputs)
 
 // A null channel is skipped and its FIFOs do not move: channel 1 started
 // later gives what a fresh filter gives.
+// The bare filter refuses a longer block; inside a container, which grows
+// for it, the queued input and the overlap-add sums carry on.
+TEST(NoiseReduction, ALongerBlockInAContainerKeepsEverySample)
+{
+    SeededRandom random;
+    for (float strength : {0.f, 0.5f, 1.f}) {
+        SCOPED_TRACE(strength);
+        CNoiseReduction prototype;
+        prototype.SetParameter(CNoiseReduction::kParamStrength, strength);
+        ExpectGrowthKeepsEverySample(prototype, NoiseBlock(random, 8000), random.Seed());
+    }
+}
+
 TEST(NoiseReduction, NullChannelIsSkipped)
 {
     SeededRandom random;

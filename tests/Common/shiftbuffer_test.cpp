@@ -132,3 +132,31 @@ TEST(ShiftBufferDeathTest, BrokenPreconditionsAbort)
     fifo.IncrementRead(2);
     EXPECT_DEATH(fifo.Write(x.data(), 6, 3), "failed assertion `\\(lLength \\+ m_lWritePos\\) <= m_lBufferSize'");
 }
+
+// Growing keeps the queue, the positions and what an owner stored ahead of
+// the write position; the new end is zeros, so the queue goes on as if the
+// FIFO had been this large from the start.
+TEST(ShiftBuffer, GrowingKeepsEverythingStored)
+{
+    CShiftBuffer fifo;
+    fifo.SetBufferSize(8);
+    fifo.IncrementRead(8);
+    const float queued[3] = {1.f, 2.f, 3.f};
+    fifo.ShiftIn(queued, 3);
+    fifo.m_pBuffer[5] = 7.f;  // a tail ahead of the write position
+
+    fifo.GrowBufferSize(12);
+    ASSERT_EQ(fifo.m_lBufferSize, 12);
+    EXPECT_EQ(fifo.m_lReadPos, 0);
+    EXPECT_EQ(fifo.m_lWritePos, 3);
+    EXPECT_EQ(std::vector<float>(fifo.m_pBuffer, fifo.m_pBuffer + 12),
+              (std::vector<float>{1.f, 2.f, 3.f, 0.f, 0.f, 7.f, 0.f, 0.f, 0.f, 0.f, 0.f, 0.f}));
+
+    fifo.GrowBufferSize(4);  // not larger: nothing changes
+    EXPECT_EQ(fifo.m_lBufferSize, 12);
+    const float more[9] = {4.f, 5.f, 6.f, 7.f, 8.f, 9.f, 10.f, 11.f, 12.f};
+    fifo.ShiftIn(more, 9);  // room the old size did not have
+    std::vector<float> out(12);
+    fifo.ShiftOut(out.data(), 12, false);
+    EXPECT_EQ(out, (std::vector<float>{1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f, 8.f, 9.f, 10.f, 11.f, 12.f}));
+}

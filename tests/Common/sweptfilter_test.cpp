@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "allocationcounter.h"
+#include "containergrowth.h"
 #include "sweptfiltertesting.h"
 #include "threadtesting.h"
 
@@ -128,6 +129,19 @@ TEST_P(SweptFilter, InPlaceBlocksAndAddGiveTheSameSamples)
                     ASSERT_EQ(sum.ch[ch][i], prior.ch[ch][i] + expected.ch[ch][i])
                         << "lfo " << lfo << " mix " << mix << " add, ch " << ch << " sample " << i;
         }
+    }
+}
+
+// Inside a container, a block longer than any before it grows the container
+// in mid-stream, and the sweep and the sections run on.
+TEST_P(SweptFilter, ALongerBlockInAContainerKeepsEverySample)
+{
+    const SweptFilterCase& c = GetParam();
+    SeededRandom random(kSeed);
+    for (const float lfo : {kSine, kRandom}) {
+        SCOPED_TRACE(lfo);
+        FilterPtr prototype = Sweeping(c, lfo);
+        ExpectGrowthKeepsEverySample(*prototype, NoiseBlock(random, 6000, c.peak), random.Seed());
     }
 }
 

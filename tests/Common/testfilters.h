@@ -86,6 +86,11 @@ public:
         m_BlockSizes.push_back(samples);
         return CFilter::SetBlockSize(samples);
     }
+    int32_t GrowBlockSize(uint32_t samples) override
+    {
+        m_GrownSizes.push_back(samples);
+        return CFilter::SetBlockSize(samples);
+    }
 
     float m_fGain = 1.f;
     float m_fOffset = 0.f;
@@ -94,7 +99,8 @@ public:
     int32_t m_lResets = 0;
     int32_t m_lStarts = 0;
     int32_t m_lStops = 0;
-    std::vector<uint32_t> m_BlockSizes;
+    std::vector<uint32_t> m_BlockSizes;  // SetBlockSize calls
+    std::vector<uint32_t> m_GrownSizes;  // GrowBlockSize calls
     std::vector<uint32_t> m_ActivationRates;
     std::function<void()> m_OnCall;  // run inside Reset, StartProcess, StopProcess, SetBlockSize
 };

@@ -102,19 +102,29 @@ TEST(FFTNoise, ProcessesLikeTheFilterDrivenDirectly)
     }
 }
 
-// A block longer than the announced size makes the container resize, which
-// restarts the 1024-sample delay.
-TEST(FFTNoise, OverlongBlockRestartsTheDelay)
+// A block longer than the announced size makes the container grow, and the
+// 1024-sample delay runs on: the audio queued before it comes out as from a
+// stream announced with the longer size.
+TEST(FFTNoise, OverlongBlockKeepsTheQueuedAudio)
 {
-    CFFTNoise effect;
-    effect.SetPreset(0);
-    effect.SetBlockSize(256);
-    std::vector<float> ones(2048, 1.f), out(2048, 3.f);
-    float* in[2] = {ones.data(), nullptr};
-    float* outs[2] = {out.data(), nullptr};
-    ASSERT_TRUE(effect.ProcessBlock(in, outs, 256, false));
-    ASSERT_TRUE(effect.ProcessBlock(in, outs, 2048, false));
-    EXPECT_EQ(effect.m_dwBlockSize, 2048u);
-    for (int32_t t = 0; t < 256; ++t)
-        ASSERT_EQ(out[t], 0.f) << "sample " << t;
+    SeededRandom random;
+    const std::vector<float> input = Noise(random, 256 + 2048, 0.5f);
+    std::vector<float> grown(input.size(), 3.f), announced(input.size(), 3.f);
+    for (std::vector<float>* out : {&grown, &announced}) {
+        CFFTNoise effect;
+        effect.SetPreset(0);
+        effect.SetBlockSize(out == &grown ? 256 : 2048);
+        effect.Reset();
+        size_t pos = 0;
+        for (uint32_t n : {256u, 2048u}) {
+            float* in[2] = {const_cast<float*>(input.data()) + pos, nullptr};
+            float* outs[2] = {out->data() + pos, nullptr};
+            ASSERT_TRUE(effect.ProcessBlock(in, outs, n, false));
+            pos += n;
+        }
+        EXPECT_EQ(effect.m_dwBlockSize, 2048u);
+    }
+    for (size_t t = 0; t < input.size(); ++t)
+        ASSERT_EQ(grown[t], announced[t]) << "sample " << t;
+    EXPECT_NE(grown[1024 + 100], 0.f);  // the first block's audio, 1024 samples late
 }
