@@ -127,6 +127,12 @@ inline void KeepWhere(V8f& value, const V8i& mask)
     value = (V8f)((V8i)value & mask);
 }
 
+// The bits of a float as an integer, at compile time.
+constexpr int32_t FloatBits(float value)
+{
+    return __builtin_bit_cast(int32_t, value);
+}
+
 // target = value where mask is set.
 inline void SetWhere(V8f& target, const V8i& mask, const V8f& value)
 {
@@ -149,8 +155,8 @@ __attribute__((always_inline)) inline void PipelineStep(CLanes* lanes, const V8f
     // Sizes |v| as the bits of the float without its sign, and limits as
     // bits: for sizes the integer order is the float order, and NaN lies
     // above infinity.
-    const int32_t kMin = 0x00800000, kMax = 0x7f7fffff, kRing = 0x0da24260;  // FLT_MIN, FLT_MAX, 1e-30f
-    static_assert(CToneRemove::kRingFloor == 1e-30f, "kRing holds the bits of the ring floor");
+    constexpr int32_t kMin = FloatBits(FLT_MIN), kMax = FloatBits(FLT_MAX);
+    constexpr int32_t kRing = FloatBits(CToneRemove::kRingFloor);
     for (int v = kVectors - 1; v >= 0; --v) {
         CLanes& l = lanes[v];
         const V8f& before = v == 0 ? input : lanes[v - 1].y1;

@@ -1,6 +1,7 @@
-// Four-float vectors: GCC/Clang vector extensions that map onto one SSE or
-// NEON register, unaligned loads and stores, lane choice, and the few lane
-// shuffles the transforms need.
+// Float vectors of four and eight lanes (GCC/Clang vector extensions; four
+// lanes fill one SSE or NEON register, eight one AVX register or two of the
+// others), with their unaligned loads and stores, lane choice, and the few
+// lane shuffles the transforms need.
 #pragma once
 
 #include <cstdint>
