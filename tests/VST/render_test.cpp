@@ -21,11 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include "audiofile.h"
 #include "effectfacts.h"
 #include "vsthost.h"
 #include "vsttest.h"
 #include "waitfor.h"
-#include "wavfile.h"
 
 namespace {
 

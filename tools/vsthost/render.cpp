@@ -1,7 +1,7 @@
 // QuellixRender: runs an audio file through one effect in any of the three
 // plug-in formats (plugininstance.h); --help says how to use it.
 //
-// The file streams through block by block (wavfile.h), so memory does not
+// The file streams through block by block (audiofile.h), so memory does not
 // grow with its length, and the output lines up with the input
 // (alignedrender.h). The output is written whole or not at all: a temporary
 // file beside it replaces it only when everything succeeded, and an output
@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "alignedrender.h"
+#include "audiofile.h"
 #include "plugininstance.h"
-#include "wavfile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "wavfile.h"
+#include "audiofile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
