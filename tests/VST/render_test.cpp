@@ -308,45 +308,56 @@ TEST(Renderer, FailsClearlyOnBadInput)
     const std::string gain = TEST_GAIN_VST;
     const std::string suite = SUITE_PLUGIN_BUNDLE;
     const std::string unit = QUELLIX_UNIT_BUNDLE;
+    // Exit status 1 for what went wrong, 2 for a command line to correct.
     struct Case {
         std::string arguments;
+        int status;
         std::string message;
     };
     const Case cases[] = {
-        {"/nonexistent/Missing.so " + in + " " + out, "no such file: /nonexistent/Missing.so"},
-        {in + " " + in + " " + out, "not a plug-in library"},
-        {depotCode + " " + in + " " + out, "not a VST plug-in (no VSTPluginMain)"},
-        {gain + " /nonexistent/in.wav " + out, "cannot read /nonexistent/in.wav"},
-        {gain + " " + in + " /nonexistent/folder/out.wav",
+        {"/nonexistent/Missing.so " + in + " " + out, 1, "no such file: /nonexistent/Missing.so"},
+        {in + " " + in + " " + out, 1, "not a plug-in library"},
+        {depotCode + " " + in + " " + out, 1, "not a VST plug-in (no VSTPluginMain)"},
+        {gain + " /nonexistent/in.wav " + out, 1, "cannot read /nonexistent/in.wav"},
+        {gain + " " + folder.Path().string() + " " + out, 1,
+         "cannot read " + folder.Path().string() + ": Is a directory\n"},
+        {gain + " " + in + " /nonexistent/folder/out.wav", 1,
          "cannot write /nonexistent/folder/out.wav: No such file or directory"},
-        {"--program 3 " + gain + " " + in + " " + out, "program 3 out of range"},
-        {"--param 2=0.5 " + gain + " " + in + " " + out, "parameter 2 out of range"},
-        {"--block 0 " + gain + " " + in + " " + out, "bad block size: 0"},
-        {"--block -64 " + gain + " " + in + " " + out, "bad block size: -64"},
-        {"--block 12x " + gain + " " + in + " " + out, "bad block size: 12x"},
-        {"--delay -1 " + gain + " " + in + " " + out, "bad delay (0 to 1048576 samples): -1"},
-        {"--program -1 " + gain + " " + in + " " + out, "bad program: -1"},
-        {"--param 0 " + gain + " " + in + " " + out, "bad parameter setting"},
-        {"--param 0=1.5 " + gain + " " + in + " " + out, "bad parameter setting"},
-        {"--param x=0.5 " + gain + " " + in + " " + out, "bad parameter setting"},
-        {"--param 0=nan " + gain + " " + in + " " + out, "bad parameter setting"},
-        {"--loud " + gain + " " + in + " " + out, "unknown option: --loud"},
-        {suite + ":twzz " + in + " " + out, "no effect type 'twzz' in " + suite + "; name one of its effects:\n  " +
-                                                suite + ":twgl  (Tarnwell Audio Gleam)\n"},
-        {unit + ":tw " + in + " " + out, "no component 'tw' in " + unit + "; name one of its effects:\n  " + unit +
-                                             ":twgl  (Tarnwell: Audio Gleam)\n"},
-        {unit + " " + in + " " + out, unit + " is a bundle; name one of its effects:\n  " + unit + ":twgl  ("},
-        {suite + " " + in + " " + out, suite + " is a bundle; name one of its effects:\n  " + suite + ":twgl  ("},
-        {"--program 1 " + suite + ":twnt " + in + " " + out, "program 1 out of range (the plug-in has 1)"},
-        {"--param 1=0.5 " + suite + ":twnt " + in + " " + out, "parameter 1 out of range (the plug-in has 1)"},
-        {folder.Path().string() + ":twnt " + in + " " + out, "no such file: " + folder.Path().string()},
-        {gain + " " + in, "expected PLUGIN IN OUT"},
-        {gain + " " + in + " " + out + " --block", "--block needs a value"},
-        {"--list " + gain + " " + in, "--list takes PLUGIN alone"},
+        {"--program 3 " + gain + " " + in + " " + out, 2,
+         "program 3 out of range: the plug-in's programs are 0 to 2\nusage:"},
+        {"--program 99 " + gain + " " + in + " " + out, 2, "program 99 out of range: the plug-in's programs are 0 to 2"},
+        {"--list --program 99 " + gain, 2, "program 99 out of range: the plug-in's programs are 0 to 2"},
+        {"--param 2=0.5 " + gain + " " + in + " " + out, 2,
+         "parameter 2 out of range: the plug-in's parameters are 0 to 1\nusage:"},
+        {"--list --param 99=0.5 " + gain, 2, "parameter 99 out of range: the plug-in's parameters are 0 to 1"},
+        {"--block 0 " + gain + " " + in + " " + out, 2, "bad block size: 0"},
+        {"--block -64 " + gain + " " + in + " " + out, 2, "bad block size: -64"},
+        {"--block 12x " + gain + " " + in + " " + out, 2, "bad block size: 12x"},
+        {"--delay -1 " + gain + " " + in + " " + out, 2, "bad delay (0 to 1048576 samples): -1"},
+        {"--program -1 " + gain + " " + in + " " + out, 2, "bad program: -1"},
+        {"--param 0 " + gain + " " + in + " " + out, 2, "bad parameter setting"},
+        {"--param 0=1.5 " + gain + " " + in + " " + out, 2, "bad parameter setting"},
+        {"--param x=0.5 " + gain + " " + in + " " + out, 2, "bad parameter setting"},
+        {"--param 0=nan " + gain + " " + in + " " + out, 2, "bad parameter setting"},
+        {"--loud " + gain + " " + in + " " + out, 2, "unknown option: --loud"},
+        {suite + ":twzz " + in + " " + out, 1, "no effect type 'twzz' in " + suite + "; name one of its effects:\n  " +
+                                                   suite + ":twgl  (Tarnwell Audio Gleam)\n"},
+        {unit + ":tw " + in + " " + out, 1, "no component 'tw' in " + unit + "; name one of its effects:\n  " + unit +
+                                                ":twgl  (Tarnwell: Audio Gleam)\n"},
+        {unit + " " + in + " " + out, 1, unit + " is a bundle; name one of its effects:\n  " + unit + ":twgl  ("},
+        {suite + " " + in + " " + out, 1, suite + " is a bundle; name one of its effects:\n  " + suite + ":twgl  ("},
+        {"--program 1 " + suite + ":twnt " + in + " " + out, 2,
+         "program 1 out of range: the plug-in's only program is 0\n"},
+        {"--param 1=0.5 " + suite + ":twnt " + in + " " + out, 2,
+         "parameter 1 out of range: the plug-in's only parameter is 0\n"},
+        {folder.Path().string() + ":twnt " + in + " " + out, 1, "no such file: " + folder.Path().string()},
+        {gain + " " + in, 2, "expected PLUGIN IN OUT"},
+        {gain + " " + in + " " + out + " --block", 2, "--block needs a value"},
+        {"--list " + gain + " " + in, 2, "--list takes PLUGIN alone"},
     };
     for (const Case& c : cases) {
         const CRendererRun run = Render(Words(c.arguments));
-        EXPECT_NE(run.status, 0) << c.arguments;
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.err;
         EXPECT_NE(run.err.find("QuellixRender: " + c.message), std::string::npos) << c.arguments << "\n" << run.err;
     }
 }

@@ -130,6 +130,12 @@ CAudioReader::~CAudioReader()
 
 bool CAudioReader::Open(const std::string& path, std::string* error)
 {
+    // libsndfile opens a folder and finds no format in it.
+    struct stat file;
+    if (stat(path.c_str(), &file) == 0 && S_ISDIR(file.st_mode)) {
+        *error = "cannot read " + path + ": " + std::strerror(EISDIR);
+        return false;
+    }
     SF_INFO info = {};
     SNDFILE* sound = sf_open(path.c_str(), SFM_READ, &info);
     if (sound == nullptr) {

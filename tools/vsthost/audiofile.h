@@ -20,7 +20,8 @@ public:
     CAudioReader(const CAudioReader&) = delete;
     CAudioReader& operator=(const CAudioReader&) = delete;
 
-    // False with a message in *error when libsndfile cannot open the file.
+    // False with a message in *error for a folder or a file libsndfile cannot
+    // open.
     bool Open(const std::string& path, std::string* error);
     int32_t Channels() const { return m_lChannels; }
     int32_t SampleRate() const { return m_lSampleRate; }

@@ -189,22 +189,36 @@ void ForgetTemporary()
     g_TemporaryPath[0] = '\0';
 }
 
-// The plug-in of the command line, whose program and parameters are in its
-// ranges; null with a message otherwise.
-std::unique_ptr<CPluginInstance> OpenChecked(const COptions& options, std::string* error)
+// "the plug-in's programs are 0 to 2": the indices a plug-in takes.
+std::string ValidIndices(int32_t count, const std::string& things, const std::string& thing)
 {
+    if (count <= 0)
+        return "the plug-in has no " + things;
+    if (count == 1)
+        return "the plug-in's only " + thing + " is 0";
+    return "the plug-in's " + things + " are 0 to " + std::to_string(count - 1);
+}
+
+// The plug-in of the command line, whose program and parameters are in its
+// ranges; null with a message otherwise, and *usage set when the command line
+// asked for a program or parameter the plug-in does not have.
+std::unique_ptr<CPluginInstance> OpenChecked(const COptions& options, bool* usage, std::string* error)
+{
+    *usage = false;
     std::unique_ptr<CPluginInstance> plugin = OpenPlugin(options.files[0], error);
     if (plugin == nullptr)
         return nullptr;
     if (options.program >= plugin->ProgramCount()) {
-        *error = "program " + std::to_string(options.program) + " out of range (the plug-in has " +
-                 std::to_string(plugin->ProgramCount()) + ")";
+        *usage = true;
+        *error = "program " + std::to_string(options.program) + " out of range: " +
+                 ValidIndices(plugin->ProgramCount(), "programs", "program");
         return nullptr;
     }
     for (const auto& param : options.params)
         if (param.first >= plugin->ParameterCount()) {
-            *error = "parameter " + std::to_string(param.first) + " out of range (the plug-in has " +
-                     std::to_string(plugin->ParameterCount()) + ")";
+            *usage = true;
+            *error = "parameter " + std::to_string(param.first) + " out of range: " +
+                     ValidIndices(plugin->ParameterCount(), "parameters", "parameter");
             return nullptr;
         }
     return plugin;
@@ -221,9 +235,10 @@ void ApplySettings(CPluginInstance& plugin, const COptions& options)
 int List(const COptions& options)
 {
     std::string error;
-    std::unique_ptr<CPluginInstance> plugin = OpenChecked(options, &error);
+    bool usage = false;
+    std::unique_ptr<CPluginInstance> plugin = OpenChecked(options, &usage, &error);
     if (plugin == nullptr)
-        return Fail(error);
+        return usage ? Usage(error) : Fail(error);
     ApplySettings(*plugin, options);
 
     std::printf("%s (%s)\n", plugin->EffectName().c_str(), options.files[0].c_str());
@@ -309,9 +324,10 @@ int Render(const COptions& options)
         return Fail("the output " + out + " is the input file " + in + "; name another output file");
 
     std::string error;
-    std::unique_ptr<CPluginInstance> plugin = OpenChecked(options, &error);
+    bool usage = false;
+    std::unique_ptr<CPluginInstance> plugin = OpenChecked(options, &usage, &error);
     if (plugin == nullptr)
-        return Fail(error);
+        return usage ? Usage(error) : Fail(error);
 
     CAudioReader reader;
     if (!reader.Open(in, &error))
