@@ -9,6 +9,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,13 +49,16 @@ constexpr int kSentSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGPIPE};
 // How a run starts: standard input from a file through a pipe, as from
 // another program, or held open for the test to write; a limit on the size
 // of the files it writes; a signal ignored; the peak resident size measured
-// by VstResidentProbe.
+// by VstResidentProbe; the folder it starts in and environment variables
+// ("NAME=VALUE") set over the test's own.
 struct CRunSetup {
     std::string pipedInput;
     bool holdInput = false;
     rlim_t fileSizeLimit = RLIM_INFINITY;
     int ignoredSignal = 0;
     bool measureResident = false;
+    std::string folder;
+    std::vector<std::string> environment;
 };
 
 CRunSetup PipedFrom(const std::string& path)
@@ -90,6 +94,18 @@ public:
         for (std::string& word : words)
             argv.push_back(&word[0]);
         argv.push_back(nullptr);
+        std::vector<std::string> variables = setup.environment;
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            const std::string entry = *variable;
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            if (std::none_of(variables.begin(), variables.end(),
+                             [&](const std::string& set) { return set.compare(0, name.size(), name) == 0; }))
+                variables.push_back(entry);
+        }
+        std::vector<char*> envp;
+        for (std::string& variable : variables)
+            envp.push_back(&variable[0]);
+        envp.push_back(nullptr);
 
         int out[2], err[2], in[2] = {-1, -1};
         const bool piped = setup.holdInput || !setup.pipedInput.empty();
@@ -106,7 +122,9 @@ public:
             }
             for (int signal : kSentSignals)
                 ::signal(signal, signal == setup.ignoredSignal ? SIG_IGN : SIG_DFL);
-            execv(argv[0], argv.data());
+            if (!setup.folder.empty() && chdir(setup.folder.c_str()) != 0)
+                _exit(127);
+            execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
         close(out[1]);
@@ -404,6 +422,36 @@ TEST(Renderer, ListsProgramsAndParametersInEachForm)
             EXPECT_NE(run.out.find(line), std::string::npos) << c.form << " " << c.settings << " lacks \"" << line
                                                              << "\"\n" << run.out;
     }
+}
+
+// A plug-in file named without a slash is the file of that name in the
+// current folder, never a library the loader's search path finds.
+TEST(Renderer, APlugInNamedWithoutASlashIsTheFileInTheCurrentFolder)
+{
+    CTempFolder folder;
+    const fs::path here = folder.Path() / "here", elsewhere = folder.Path() / "elsewhere";
+    vsttest::CopyFile(TEST_GAIN_VST, here / "Gain.so");
+    vsttest::CopyFile(TEST_GAIN_INVERTED_VST, elsewhere / "Gain.so");
+    struct Case {
+        std::string name;
+        std::vector<std::string> environment;
+    };
+    for (const Case& c : {Case{"alone", {}}, Case{"with another Gain.so on the library path",
+                                                   {"LD_LIBRARY_PATH=" + elsewhere.string()}}}) {
+        SCOPED_TRACE(c.name);
+        CRunSetup setup;
+        setup.folder = here.string();
+        setup.environment = c.environment;
+        const CRendererRun run = Render({"--list", "Gain.so"}, setup);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.rfind("Test Gain (Gain.so)\n", 0), 0u) << run.out;
+    }
+    CRunSetup setup;
+    setup.folder = folder.Path().string();
+    setup.environment = {"LD_LIBRARY_PATH=" + elsewhere.string()};
+    const CRendererRun run = Render({"--list", "Gain.so"}, setup);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "QuellixRender: no such file: Gain.so\n");
 }
 
 // Bad inputs and outputs, each with its message and exit status; nothing on
