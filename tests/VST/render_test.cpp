@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -50,7 +51,8 @@ constexpr int kSentSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGPIPE};
 // another program, or held open for the test to write; a limit on the size
 // of the files it writes; a signal ignored; the peak resident size measured
 // by VstResidentProbe; the folder it starts in and environment variables
-// ("NAME=VALUE") set over the test's own.
+// ("NAME=VALUE") set over the test's own; standard error on a terminal (a
+// pseudo-terminal the test reads).
 struct CRunSetup {
     std::string pipedInput;
     bool holdInput = false;
@@ -59,6 +61,7 @@ struct CRunSetup {
     bool measureResident = false;
     std::string folder;
     std::vector<std::string> environment;
+    bool terminal = false;
 };
 
 CRunSetup PipedFrom(const std::string& path)
@@ -111,6 +114,17 @@ public:
         const bool piped = setup.holdInput || !setup.pipedInput.empty();
         if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0 || (piped && pipe2(in, O_CLOEXEC) != 0))
             FAIL() << "no pipe: " << std::strerror(errno);
+        if (setup.terminal) {
+            const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)
+                FAIL() << "no terminal: " << std::strerror(errno);
+            close(err[0]);
+            close(err[1]);
+            err[0] = terminal;
+            err[1] = open(ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            if (err[1] < 0)
+                FAIL() << "no terminal: " << std::strerror(errno);
+        }
         m_Pid = fork();
         if (m_Pid == 0) {
             dup2(piped ? in[0] : open("/dev/null", O_RDONLY), 0);
@@ -238,18 +252,20 @@ std::string WriteNoise(const CTempFolder& folder, int32_t channels, size_t frame
 }
 
 // A 16-bit file of another format through libsndfile, in blocks.
-void WritePcm16(const fs::path& path, int format, int32_t rate, size_t frames, TestRandom& random)
+void WritePcm16(const fs::path& path, int format, int32_t rate, size_t frames, TestRandom& random,
+                int32_t channels = 2)
 {
     SF_INFO info = {};
-    info.channels = 2;
+    info.channels = channels;
     info.samplerate = rate;
     info.format = format | SF_FORMAT_PCM_16;
     SNDFILE* sound = sf_open(path.c_str(), SFM_WRITE, &info);
     ASSERT_NE(sound, nullptr) << sf_strerror(nullptr);
+    const size_t width = static_cast<size_t>(channels);
     constexpr size_t kBlock = 65536;
     for (size_t done = 0; done < frames; done += kBlock) {
-        const std::vector<float> block = Noise(random, 2 * std::min(kBlock, frames - done), 0.3f);
-        sf_writef_float(sound, block.data(), static_cast<sf_count_t>(block.size() / 2));
+        const std::vector<float> block = Noise(random, width * std::min(kBlock, frames - done), 0.3f);
+        sf_writef_float(sound, block.data(), static_cast<sf_count_t>(block.size() / width));
     }
     sf_close(sound);
 }
@@ -486,6 +502,22 @@ TEST(Renderer, BadFilesGetTheirMessageAndLeaveEverythingElseAsItWas)
     const fs::path pipeSource = dir / "streamed.wav";
     WriteBytes(pipeSource, streamed);
     fs::remove(dir / "whole.wav");
+    // Formats whose count libsndfile works out from the file's length, and
+    // SDS, which it reads to the end of the length it is given.
+    for (const char* format : {"w64", "voc"})
+        WritePcm16(dir / (std::string("whole.") + format),
+                   std::string(format) == "w64" ? SF_FORMAT_W64 : SF_FORMAT_VOC, 44100, 44100, random);
+    // (SDS keeps the sample period in whole nanoseconds: 50 kHz is exact.)
+    WritePcm16(dir / "mono.sds", SF_FORMAT_SDS, 50000, 5000, random, 1);
+    // An AU file whose header says 44100 frames, one that holds 1239 of them,
+    // and one whose data size is all ones, as a writer to a pipe leaves it.
+    WritePcm16(dir / "whole.au", SF_FORMAT_AU, 44100, 44100, random);
+    std::string au = ReadBytes(dir / "whole.au");
+    const size_t auData = static_cast<size_t>(static_cast<unsigned char>(au[6]) << 8 | static_cast<unsigned char>(au[7]));
+    WriteBytes(dir / "truncated.au", au.substr(0, auData + 1239 * 4));
+    au.replace(8, 4, "\xFF\xFF\xFF\xFF");
+    WriteBytes(dir / "streamed.au", au);
+    fs::remove(dir / "whole.au");
 
     fs::create_symlink("in.wav", dir / "link.wav");
     const std::string old = (dir / "old.wav").string();
@@ -505,13 +537,26 @@ TEST(Renderer, BadFilesGetTheirMessageAndLeaveEverythingElseAsItWas)
         int32_t outputRate;
     };
     const std::string huge = (dir / "huge.flac").string(), truncated = (dir / "truncated.wav").string();
+    const std::string wrote1s = "wrote " + out + ": 44100 frames (1.000 s at 44100 Hz)";
+    const std::string truncatedAu = (dir / "truncated.au").string();
     std::vector<Case> cases = {
         {"huge-header FLAC", {thinner, huge, out}, CRunSetup(), 0,
          "warning: " + huge + " holds 4410 frames, but its header says 68719476735; rendered the 4410\n", 4410, 44100},
-        {"streamed WAV from a pipe", {thinner, "/dev/stdin", out}, PipedFrom(pipeSource.string()), 0,
-         "wrote " + out + ": 44100 frames (1.000 s at 44100 Hz)", 44100, 44100},
+        {"streamed WAV from a pipe", {thinner, "/dev/stdin", out}, PipedFrom(pipeSource.string()), 0, wrote1s, 44100,
+         44100},
         {"truncated WAV", {thinner, truncated, out}, CRunSetup(), 0,
          "warning: " + truncated + " holds 1239 frames, but its header says 44100; rendered the 1239\n", 1239, 44100},
+        {"truncated AU", {thinner, truncatedAu, out}, CRunSetup(), 0,
+         "warning: " + truncatedAu + " holds 1239 frames, but its header says 44100; rendered the 1239\n", 1239, 44100},
+        {"streamed AU", {thinner, (dir / "streamed.au").string(), out}, CRunSetup(), 0, wrote1s, 44100, 44100},
+        {"streamed AU from a pipe", {thinner, "/dev/stdin", out}, PipedFrom((dir / "streamed.au").string()), 0, wrote1s,
+         44100, 44100},
+        {"W64", {thinner, (dir / "whole.w64").string(), out}, CRunSetup(), 0, wrote1s, 44100, 44100},
+        {"W64 from a pipe", {thinner, "/dev/stdin", out}, PipedFrom((dir / "whole.w64").string()), 0, wrote1s, 44100,
+         44100},
+        {"VOC", {thinner, (dir / "whole.voc").string(), out}, CRunSetup(), 0, wrote1s, 44100, 44100},
+        {"mono SDS", {thinner, (dir / "mono.sds").string(), out}, CRunSetup(), 0,
+         "wrote " + out + ": 5000 frames (0.100 s at 50000 Hz)", 5000, 50000},
         {"output is the input", {thinner, in, in}, CRunSetup(), 1,
          "the output " + in + " is the input file " + in + "; name another output file", -1, 0},
         {"output is the input by another path", {thinner, in, (dir / "." / "in.wav").string()}, CRunSetup(), 1,
@@ -549,12 +594,58 @@ TEST(Renderer, BadFilesGetTheirMessageAndLeaveEverythingElseAsItWas)
             CAudioFile written;
             std::string error;
             ASSERT_TRUE(ReadAudioFile(out, &written, &error)) << error;
-            EXPECT_EQ(written.m_Samples.size(), 2 * static_cast<size_t>(c.outputFrames));
+            EXPECT_EQ(written.m_Samples.size(),
+                      static_cast<size_t>(written.m_lChannels) * static_cast<size_t>(c.outputFrames));
             EXPECT_EQ(written.m_lSampleRate, c.outputRate);
             after.erase(out);
             fs::remove(out);
         }
         EXPECT_EQ(after, before);
+    }
+}
+
+// On a terminal, the progress line gives the input's length where its header
+// states one, and only the time rendered where libsndfile works the count out
+// from the file's length (W64).
+TEST(Renderer, ProgressGivesATotalOnlyWhereTheHeaderStatesOne)
+{
+    CTempFolder folder;
+    SeededRandom random(5);
+    const std::string out = (folder.Path() / "out.wav").string();
+    struct Case {
+        const char* format;
+        int type;
+        std::string line;  // of the progress, after a time
+        bool total;
+    };
+    for (const Case& c : {Case{"wav", SF_FORMAT_WAV, " s of 1.0 s rendered", true},
+                          Case{"w64", SF_FORMAT_W64, " s rendered", false}}) {
+        SCOPED_TRACE(c.format);
+        const fs::path in = folder.Path() / (std::string("in.") + c.format);
+        WritePcm16(in, c.type, 44100, 44100, random);
+        const std::string bytes = ReadBytes(in);
+        CRenderer renderer;
+        CRunSetup setup;
+        setup.holdInput = true;
+        setup.terminal = true;
+        renderer.Start({vsttest::BuiltFile("ThinnerVst"), "/dev/stdin", out}, setup);
+        renderer.WriteInput(bytes.substr(0, bytes.size() / 2));
+        // The temporary file appears as the progress starts, which shows a
+        // line at the first write more than a quarter second later.
+        ASSERT_TRUE(WaitFor([&] {
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))
+                if (entry.path().extension() == ".part")
+                    return true;
+            return false;
+        }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        renderer.WriteInput(bytes.substr(bytes.size() / 2));
+        const CRendererRun run = renderer.Finish();
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("\rQuellixRender: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(" s of ") != std::string::npos, c.total) << run.err;
+        EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
     }
 }
 

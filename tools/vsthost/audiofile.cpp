@@ -17,20 +17,24 @@ constexpr int64_t kReadChunk = 4096;  // frames per read of a whole file
 constexpr int kMaxLinks = 40;         // links followed to the target, as the kernel does
 constexpr int kNameAttempts = 100;    // temporary names tried before giving up
 
-// A file opened as a stream of unknown length: libsndfile trims the count of
-// a regular file to the data it holds, so only this way does the header's
-// own count show.
-sf_count_t UnknownLength(void*)
+// A file opened as if it were `length` bytes long: libsndfile trims the
+// count of a regular file to the data it holds, so only this way does the
+// header's own count show.
+struct CClaimedFile {
+    int file;
+    sf_count_t length;
+};
+sf_count_t ClaimedLength(void* file)
 {
-    return SF_COUNT_MAX;
+    return static_cast<CClaimedFile*>(file)->length;
 }
 sf_count_t SeekFile(sf_count_t offset, int whence, void* file)
 {
-    return lseek(*static_cast<int*>(file), offset, whence);
+    return lseek(static_cast<CClaimedFile*>(file)->file, offset, whence);
 }
 sf_count_t ReadFile(void* data, sf_count_t bytes, void* file)
 {
-    return read(*static_cast<int*>(file), data, static_cast<size_t>(bytes));
+    return read(static_cast<CClaimedFile*>(file)->file, data, static_cast<size_t>(bytes));
 }
 sf_count_t WriteNothing(const void*, sf_count_t, void*)
 {
@@ -38,7 +42,42 @@ sf_count_t WriteNothing(const void*, sf_count_t, void*)
 }
 sf_count_t TellFile(void* file)
 {
-    return lseek(*static_cast<int*>(file), 0, SEEK_CUR);
+    return lseek(static_cast<CClaimedFile*>(file)->file, 0, SEEK_CUR);
+}
+
+// The frame count libsndfile gives for the file as if it were `length`
+// bytes long; −1 when it does not open so.
+int64_t CountAtLength(const std::string& path, sf_count_t length)
+{
+    CClaimedFile claimed = {open(path.c_str(), O_RDONLY | O_CLOEXEC), length};
+    if (claimed.file < 0)
+        return -1;
+    SF_VIRTUAL_IO stream = {ClaimedLength, SeekFile, ReadFile, WriteNothing, TellFile};
+    SF_INFO info = {};
+    int64_t frames = -1;
+    if (SNDFILE* sound = sf_open_virtual(&stream, SFM_READ, &info, &claimed)) {
+        frames = info.frames;
+        sf_close(sound);
+    }
+    close(claimed.file);
+    return frames;
+}
+
+// The formats whose header libsndfile can take a frame count from. The
+// others (W64, VOC, PAF, NIST, …) always work the count out from the file's
+// length, and SDS reads through the whole length it is given while it opens.
+bool MayStateFrames(int format)
+{
+    switch (format & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+    case SF_FORMAT_RF64:
+    case SF_FORMAT_AIFF:
+    case SF_FORMAT_AU:
+    case SF_FORMAT_CAF:
+    case SF_FORMAT_FLAC: return true;
+    default: return false;
+    }
 }
 
 // Bytes of one sample of a plain PCM or float subformat; 0 for the others.
@@ -56,29 +95,31 @@ int64_t SampleBytes(int format)
     }
 }
 
-// The frame count a file's header gives, −1 for none. A WAV header whose
-// data size is all ones, as a writer to a pipe leaves it, gives none.
+// The frame count a file's header states, −1 for none. Where a header leaves
+// the count out (an AU file written to a pipe, an AIFF file whose sound data
+// has no size), libsndfile works it out from the file's length: seen at two
+// lengths, such a count follows the length; from a pipe, whose length
+// libsndfile takes as SF_COUNT_MAX, its data fills more than half of that. A
+// WAV header whose data size is all ones, as a writer to a pipe leaves it,
+// states none either.
 int64_t ClaimedFrames(const std::string& path, const SF_INFO& opened)
 {
+    if (!MayStateFrames(opened.format))
+        return -1;
+    const int64_t frameBytes = SampleBytes(opened.format) * opened.channels;
     sf_count_t frames = opened.frames;
     if (opened.seekable) {
-        const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (file >= 0) {
-            int handle = file;
-            SF_VIRTUAL_IO stream = {UnknownLength, SeekFile, ReadFile, WriteNothing, TellFile};
-            SF_INFO info = {};
-            if (SNDFILE* sound = sf_open_virtual(&stream, SFM_READ, &info, &handle)) {
-                if (info.frames != SF_COUNT_MAX)
-                    frames = info.frames;
-                sf_close(sound);
-            }
-            close(file);
-        }
+        const int64_t longest = CountAtLength(path, SF_COUNT_MAX);
+        if (longest != CountAtLength(path, SF_COUNT_MAX / 2))
+            return -1;
+        if (longest >= 0)
+            frames = longest;
+    } else if (frameBytes == 0 || frames > SF_COUNT_MAX / 2 / frameBytes) {
+        return -1;
     }
     if (frames < 0 || frames == SF_COUNT_MAX)
         return -1;
     const int major = opened.format & SF_FORMAT_TYPEMASK;
-    const int64_t frameBytes = SampleBytes(opened.format) * opened.channels;
     constexpr int64_t kAllOnes = 0xFFFFFFFF;
     if ((major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) && frameBytes > 0 &&
         (frames + 1) * frameBytes > kAllOnes)

@@ -25,8 +25,9 @@ public:
     bool Open(const std::string& path, std::string* error);
     int32_t Channels() const { return m_lChannels; }
     int32_t SampleRate() const { return m_lSampleRate; }
-    // The frame count the header gives, or −1 when it gives none (a stream
-    // written without knowing its length, a format that keeps no count).
+    // The frame count the header states, or −1 when it states none (a stream
+    // written without knowing its length, a format whose count libsndfile
+    // works out from the file's length, such as W64 and VOC).
     int64_t HeaderFrames() const { return m_llHeaderFrames; }
     // Reads up to `frames` frames; fewer only at the end of the file. The
     // number read, 0 at the end, or −1 with a message on a read error.
