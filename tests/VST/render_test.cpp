@@ -604,6 +604,28 @@ TEST(Renderer, BadFilesGetTheirMessageAndLeaveEverythingElseAsItWas)
     }
 }
 
+// An output name of the longest length a folder takes (255 bytes) is written
+// new and replaced: the temporary name beside it is not made from it.
+TEST(Renderer, AnOutputNameOfTheLongestLengthIsWrittenAndReplaced)
+{
+    CTempFolder folder;
+    SeededRandom random(9);
+    const std::string in = WriteNoise(folder, 2, 4000, random);
+    const std::string out = (folder.Path() / (std::string(251, 'n') + ".wav")).string();
+    for (bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "replaced" : "new");
+        if (existing)
+            WriteBytes(out, "the earlier output");
+        const CRendererRun run = Render({TEST_GAIN_VST, in, out});
+        EXPECT_EQ(run.status, 0) << run.err;
+        CAudioFile written;
+        std::string error;
+        ASSERT_TRUE(ReadAudioFile(out, &written, &error)) << error;
+        EXPECT_EQ(written.m_Samples.size(), 2 * 4000u);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2);
+    }
+}
+
 // On a terminal, the progress line gives the input's length where its header
 // states one, and only the time rendered where libsndfile works the count out
 // from the file's length (W64).

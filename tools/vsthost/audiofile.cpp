@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -226,13 +227,16 @@ bool CAudioWriter::Open(const std::string& path, int32_t channels, int32_t sampl
     if (stat(m_Target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         return Fail(std::strerror(EISDIR), error);
 
-    // A new name beside the target, created with the mode a plain create gives.
+    // A new name beside the target, so that the rename stays in one file
+    // system, and of a fixed length, so that it fits wherever the target's
+    // name does; created with the mode a plain create gives.
     const std::string folder = Folder(m_Target);
-    const std::string name = m_Target.substr(m_Target.find_last_of('/') + 1);
     std::random_device device;
     std::mt19937 random(device());
     for (int attempt = 0; attempt < kNameAttempts && m_iFile < 0; ++attempt) {
-        const std::string candidate = folder + "/." + name + "." + std::to_string(random() % 1000000) + ".part";
+        char name[32];
+        std::snprintf(name, sizeof name, "/.quellix-%06u.part", static_cast<unsigned>(random() % 1000000));
+        const std::string candidate = folder + name;
         m_iFile = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_iFile >= 0)
             m_TempPath = candidate;

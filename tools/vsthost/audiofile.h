@@ -45,8 +45,9 @@ private:
 
 // Writes a 32-bit float WAV file whole or not at all. Open creates a
 // temporary file beside the target (beside the final target of a symbolic
-// link, so that the link stays), with the permissions a plain create gives
-// (0666 less the umask); Commit flushes it and renames it over the target.
+// link, so that the link stays) under a short name of its own, with the
+// permissions a plain create gives (0666 less the umask); Commit flushes it
+// and renames it over the target.
 // Until then the target is untouched; a failure, Abandon or the destructor
 // removes the temporary file. Output that outgrows WAV's 4 GiB becomes RF64
 // (libsndfile writes plain WAV while it fits). Every message names the
