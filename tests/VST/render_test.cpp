@@ -1,9 +1,14 @@
 // The renderer as a user runs it, and the host library against a VST 2.4
 // plug-in from someone else.
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,7 +57,8 @@ constexpr int kSentSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGPIPE};
 // of the files it writes; a signal ignored; the peak resident size measured
 // by VstResidentProbe; the folder it starts in and environment variables
 // ("NAME=VALUE") set over the test's own; standard error on a terminal (a
-// pseudo-terminal the test reads).
+// pseudo-terminal the test reads); run as an unprivileged user (kNobody when
+// the test runs as root).
 struct CRunSetup {
     std::string pipedInput;
     bool holdInput = false;
@@ -62,7 +68,16 @@ struct CRunSetup {
     std::string folder;
     std::vector<std::string> environment;
     bool terminal = false;
+    bool unprivileged = false;
 };
+
+constexpr uid_t kNobody = 65534;  // user and group "nobody"
+
+// Becomes kNobody when running as root; false when that fails.
+bool BecomeUnprivileged()
+{
+    return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
+}
 
 CRunSetup PipedFrom(const std::string& path)
 {
@@ -137,6 +152,8 @@ public:
             for (int signal : kSentSignals)
                 ::signal(signal, signal == setup.ignoredSignal ? SIG_IGN : SIG_DFL);
             if (!setup.folder.empty() && chdir(setup.folder.c_str()) != 0)
+                _exit(127);
+            if (setup.unprivileged && !BecomeUnprivileged())
                 _exit(127);
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
@@ -282,7 +299,7 @@ void WriteBytes(const fs::path& path, const std::string& bytes)
 }
 
 // Every entry below a folder: a file's bytes, a link's target, a folder's
-// name.
+// name, the type of anything else.
 std::map<std::string, std::string> Snapshot(const fs::path& folder)
 {
     std::map<std::string, std::string> entries;
@@ -292,6 +309,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder)
             entries[path.string()] = "link to " + fs::read_symlink(path).string();
         else if (entry.is_directory())
             entries[path.string()] = "folder";
+        else if (!entry.is_regular_file())
+            entries[path.string()] = "special file of type " + std::to_string(static_cast<int>(entry.status().type()));
         else
             entries[path.string()] = ReadBytes(path);
     }
@@ -523,6 +542,22 @@ TEST(Renderer, BadFilesGetTheirMessageAndLeaveEverythingElseAsItWas)
     const std::string old = (dir / "old.wav").string();
     WriteBytes(old, "the earlier output, to be kept");
     fs::create_directory(dir / "folder.wav");
+    // A named pipe, a socket, and a link to a device node (the same device
+    // as /dev/null), where only root may make one.
+    const std::string fifo = (dir / "fifo.wav").string(), socket = (dir / "socket.wav").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0) << std::strerror(errno);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socket.c_str(), socket.size() + 1);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    close(listener);
+    const bool device = mknod((dir / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (device)
+        fs::create_symlink("device", dir / "device.wav");
+    else
+        std::printf("no device node (%s): the row for a link to one is left out\n", std::strerror(errno));
     for (int32_t rate : {1, 2147483583, 2147483584, 2147483647})
         WriteSignal(dir / ("rate-" + std::to_string(rate) + ".wav"), 2, rate, Noise(random, 2 * 4000));
     auto rateFile = [&](int32_t rate) { return (dir / ("rate-" + std::to_string(rate) + ".wav")).string(); };
@@ -567,9 +602,18 @@ TEST(Renderer, BadFilesGetTheirMessageAndLeaveEverythingElseAsItWas)
          "cannot write " + old + ": File too large\n", -1, 0},
         {"folder as output", {thinner, in, (dir / "folder.wav").string()}, CRunSetup(), 1,
          "cannot write " + (dir / "folder.wav").string() + ": Is a directory\n", -1, 0},
+        {"named pipe as output", {thinner, in, fifo}, CRunSetup(), 1,
+         "cannot write " + fifo + ": it is a named pipe (FIFO), not a regular file\n", -1, 0},
+        {"socket as output", {thinner, in, socket}, CRunSetup(), 1,
+         "cannot write " + socket + ": it is a socket, not a regular file\n", -1, 0},
         {"FLAC output name", {thinner, in, (dir / "out.flac").string()}, CRunSetup(), 2,
          "the renderer writes WAV files only: name the output *.wav, not " + (dir / "out.flac").string(), -1, 0},
     };
+    if (device)
+        cases.push_back({"link to a device as output", {thinner, in, (dir / "device.wav").string()}, CRunSetup(), 1,
+                         "cannot write " + (dir / "device.wav").string() + ": " + (dir / "device").string() +
+                             " is a character device, not a regular file\n",
+                         -1, 0});
     for (const char* form : {"VST", "Audio Unit", "AudioSuite"})
         for (int32_t rate : {1, 2147483583, 2147483584, 2147483647}) {
             const bool refused = std::string(form) == "AudioSuite" && rate > 2147483583;
@@ -668,6 +712,59 @@ TEST(Renderer, ProgressGivesATotalOnlyWhereTheHeaderStatesOne)
         EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find(" s of ") != std::string::npos, c.total) << run.err;
         EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+    }
+}
+
+// As a user without root's privileges, an existing output that the user may
+// not write is refused, as a shell's redirection refuses it (root may write
+// it, as there). The renderer runs as kNobody where the test runs as root.
+TEST(Renderer, AnOutputIsWrittenAsARedirectionWouldWriteIt)
+{
+    const bool root = geteuid() == 0;
+    const pid_t probe = fork();
+    if (probe == 0)
+        _exit(BecomeUnprivileged() && access(QUELLIX_RENDER, X_OK) == 0 && access(TEST_GAIN_VST, R_OK) == 0 ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(probe, &status, 0), probe);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        GTEST_SKIP() << "cannot run " << QUELLIX_RENDER << " and read " << TEST_GAIN_VST << " as user " << kNobody;
+    const uid_t user = root ? kNobody : geteuid();
+    const gid_t group = root ? kNobody : getegid();
+
+    CTempFolder folder;
+    fs::permissions(folder.Path(), fs::perms::all);  // for the user's temporary files
+    SeededRandom random(12);
+    const std::string in = WriteNoise(folder, 2, 4000, random);
+    const std::string out = (folder.Path() / "out.wav").string();
+    const std::string earlier = "the earlier output";
+    struct Case {
+        std::string name;
+        bool asRoot;  // the renderer runs as root (only when the test does)
+        mode_t mode;  // of the existing output, the user's own
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"read-only", false, 0444, 1, "cannot write " + out + ": Permission denied\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asRoot && !root)
+            continue;
+        WriteBytes(out, earlier);
+        ASSERT_EQ(chown(out.c_str(), user, group), 0) << std::strerror(errno);
+        ASSERT_EQ(chmod(out.c_str(), c.mode), 0) << std::strerror(errno);
+        CRunSetup setup;
+        setup.unprivileged = !c.asRoot;
+        const CRendererRun run = Render({TEST_GAIN_VST, in, out}, setup);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find("QuellixRender: " + c.message), std::string::npos) << run.err;
+        struct stat written = {};
+        ASSERT_EQ(stat(out.c_str(), &written), 0);
+        EXPECT_EQ(written.st_mode & 07777, c.mode);
+        EXPECT_EQ(ReadBytes(out) == earlier, c.status != 0);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2);
+        fs::remove(out);
     }
 }
 

@@ -156,6 +156,35 @@ bool FinalTarget(std::string path, std::string* target)
     return false;
 }
 
+// What a file that is not a regular one or a folder is, in words.
+const char* SpecialFileType(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a named pipe (FIFO)";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "a special file";
+}
+
+// Why a new file may not replace the existing `target` that `path` names
+// (itself or through links); empty when it may: a regular file that this
+// process may write, as a shell's redirection would.
+std::string Unreplaceable(const std::string& path, const std::string& target, const struct stat& existing)
+{
+    if (S_ISDIR(existing.st_mode))
+        return std::strerror(EISDIR);
+    if (!S_ISREG(existing.st_mode))
+        return (target == path ? std::string("it") : target) + " is " + SpecialFileType(existing.st_mode) +
+               ", not a regular file";
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return std::strerror(errno);
+    return "";
+}
+
 // The reason for a failed step: the system's when it set one.
 std::string Reason(int number, SNDFILE* sound)
 {
@@ -223,9 +252,13 @@ bool CAudioWriter::Open(const std::string& path, int32_t channels, int32_t sampl
     m_Path = path;
     if (!FinalTarget(path, &m_Target))
         return Fail(std::strerror(ELOOP), error);
-    struct stat info;
-    if (stat(m_Target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        return Fail(std::strerror(EISDIR), error);
+    struct stat existing;
+    const bool replacing = stat(m_Target.c_str(), &existing) == 0;
+    if (replacing) {
+        const std::string reason = Unreplaceable(path, m_Target, existing);
+        if (!reason.empty())
+            return Fail(reason, error);
+    }
 
     // A new name beside the target, so that the rename stays in one file
     // system, and of a fixed length, so that it fits wherever the target's
@@ -303,6 +336,22 @@ bool CAudioWriter::Fail(const std::string& reason, std::string* error)
     *error = "cannot write " + m_Path + ": " + reason;
     Abandon();
     return false;
+}
+
+bool CheckOutputFile(const std::string& path, std::string* error)
+{
+    std::string target;
+    if (!FinalTarget(path, &target)) {
+        *error = "cannot write " + path + ": " + std::strerror(ELOOP);
+        return false;
+    }
+    struct stat existing;
+    if (stat(target.c_str(), &existing) != 0)
+        return true;
+    const std::string reason = Unreplaceable(path, target, existing);
+    if (!reason.empty())
+        *error = "cannot write " + path + ": " + reason;
+    return reason.empty();
 }
 
 bool ReadAudioFile(const std::string& path, CAudioFile* file, std::string* error)

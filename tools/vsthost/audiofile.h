@@ -43,15 +43,15 @@ private:
     int64_t m_llFramesRead = 0;
 };
 
-// Writes a 32-bit float WAV file whole or not at all. Open creates a
-// temporary file beside the target (beside the final target of a symbolic
-// link, so that the link stays) under a short name of its own, with the
-// permissions a plain create gives (0666 less the umask); Commit flushes it
-// and renames it over the target.
-// Until then the target is untouched; a failure, Abandon or the destructor
-// removes the temporary file. Output that outgrows WAV's 4 GiB becomes RF64
-// (libsndfile writes plain WAV while it fits). Every message names the
-// target and gives the system's reason.
+// Writes a 32-bit float WAV file whole or not at all. Open refuses a target
+// (the final target of a symbolic link) that exists and is not a regular file
+// this process may write, and creates a temporary file beside it (so that a
+// link stays) under a short name of its own, with the permissions a plain
+// create gives (0666 less the umask); Commit flushes it and renames it over
+// the target. Until then the target is untouched; a failure, Abandon or the
+// destructor removes the temporary file. Output that outgrows WAV's 4 GiB
+// becomes RF64 (libsndfile writes plain WAV while it fits). Every message
+// names the target and gives the system's reason.
 class CAudioWriter {
 public:
     CAudioWriter() = default;
@@ -59,8 +59,8 @@ public:
     CAudioWriter(const CAudioWriter&) = delete;
     CAudioWriter& operator=(const CAudioWriter&) = delete;
 
-    // False with a message when the target is a folder or the temporary
-    // file cannot be made.
+    // False with a message when the target may not be replaced (as
+    // CheckOutputFile says) or the temporary file cannot be made.
     bool Open(const std::string& path, int32_t channels, int32_t sampleRate, std::string* error);
     bool Write(const float* interleaved, int64_t frames, std::string* error);
     bool Commit(std::string* error);
@@ -78,6 +78,12 @@ private:
     std::string m_Target;
     std::string m_TempPath;
 };
+
+// Whether CAudioWriter may write `path`: true when nothing exists there yet
+// or a regular file this process may write (as a shell's redirection checks
+// it); false with a message that says why not otherwise (a folder, a named
+// pipe, a device or a socket, links that go round, "Permission denied").
+bool CheckOutputFile(const std::string& path, std::string* error);
 
 // A whole signal in memory: for short generated signals and the tests.
 struct CAudioFile {

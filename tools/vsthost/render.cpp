@@ -5,7 +5,8 @@
 // grow with its length, and the output lines up with the input
 // (alignedrender.h). The output is written whole or not at all: a temporary
 // file beside it replaces it only when everything succeeded, and an output
-// that is the input is refused before anything is opened. A file-size limit
+// that is the input, or an existing one that is not a regular file the user
+// may write, is refused before anything is opened. A file-size limit
 // is an ordinary write error (SIGXFSZ is ignored); an interruption removes
 // the temporary file. Errors go to standard error with exit status 1, usage
 // errors with 2.
@@ -46,6 +47,7 @@ const char* const kHelp =
     "Runs the audio file IN (mono or stereo, any format libsndfile reads) through\n"
     "one effect and writes OUT, a 32-bit float WAV file with IN's rate and length.\n"
     "OUT must end in .wav; it is replaced only when the whole render succeeded.\n"
+    "An existing OUT must be a regular file that you may write.\n"
     "\n"
     "PLUGIN names the effect in one of two forms:\n"
     "  a VST 2.4 plug-in file, for example\n"
@@ -322,8 +324,10 @@ int Render(const COptions& options)
     if (stat(in.c_str(), &input) == 0 && stat(out.c_str(), &output) == 0 && input.st_dev == output.st_dev &&
         input.st_ino == output.st_ino)
         return Fail("the output " + out + " is the input file " + in + "; name another output file");
-
     std::string error;
+    if (!CheckOutputFile(out, &error))
+        return Fail(error);
+
     bool usage = false;
     std::unique_ptr<CPluginInstance> plugin = OpenChecked(options, &usage, &error);
     if (plugin == nullptr)
