@@ -715,9 +715,12 @@ TEST(Renderer, ProgressGivesATotalOnlyWhereTheHeaderStatesOne)
     }
 }
 
-// As a user without root's privileges, an existing output that the user may
-// not write is refused, as a shell's redirection refuses it (root may write
-// it, as there). The renderer runs as kNobody where the test runs as root.
+// An output is written as a shell's redirection would write it. As a user
+// without root's privileges, an existing output that the user may not write
+// is refused (root may write it). A new output gets 0666 less the umask; a
+// replaced one keeps its permission bits, and its owner and group where the
+// process may set them; another hard link to it keeps the earlier content.
+// The renderer runs as kNobody where the test runs as root.
 TEST(Renderer, AnOutputIsWrittenAsARedirectionWouldWriteIt)
 {
     const bool root = geteuid() == 0;
@@ -730,30 +733,47 @@ TEST(Renderer, AnOutputIsWrittenAsARedirectionWouldWriteIt)
         GTEST_SKIP() << "cannot run " << QUELLIX_RENDER << " and read " << TEST_GAIN_VST << " as user " << kNobody;
     const uid_t user = root ? kNobody : geteuid();
     const gid_t group = root ? kNobody : getegid();
+    const mode_t mask = umask(0);
+    umask(mask);
 
     CTempFolder folder;
     fs::permissions(folder.Path(), fs::perms::all);  // for the user's temporary files
     SeededRandom random(12);
     const std::string in = WriteNoise(folder, 2, 4000, random);
     const std::string out = (folder.Path() / "out.wav").string();
+    const fs::path other = folder.Path() / "other.wav";  // a hard link to the earlier output
     const std::string earlier = "the earlier output";
     struct Case {
         std::string name;
-        bool asRoot;  // the renderer runs as root (only when the test does)
-        mode_t mode;  // of the existing output, the user's own
+        bool asRoot;    // the renderer runs as root, not as the user
+        bool existing;  // an earlier output, the user's or root's, with this mode
+        bool rootsFile;
+        mode_t mode;
         int status;
         std::string message;
+        mode_t modeAfter;  // the output's owner is the user
     };
+    const std::string wrote = "wrote " + out + ": 4000 frames";
     const Case cases[] = {
-        {"read-only", false, 0444, 1, "cannot write " + out + ": Permission denied\n"},
+        {"new", false, false, false, 0, 0, wrote, static_cast<mode_t>(0666 & ~mask)},
+        {"read-only", false, true, false, 0444, 1, "cannot write " + out + ": Permission denied\n", 0444},
+        {"private", false, true, false, 0600, 0, wrote, 0600},
+        {"group-writable", false, true, false, 0664, 0, wrote, 0664},
+        {"root's, writable by all", false, true, true, 0666, 0, wrote, 0666},
+        {"the user's, read-only, by root", true, true, false, 0444, 0, wrote, 0444},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.asRoot && !root)
+        if ((c.asRoot || c.rootsFile) && !root)
             continue;
-        WriteBytes(out, earlier);
-        ASSERT_EQ(chown(out.c_str(), user, group), 0) << std::strerror(errno);
-        ASSERT_EQ(chmod(out.c_str(), c.mode), 0) << std::strerror(errno);
+        if (c.existing) {
+            WriteBytes(out, earlier);
+            fs::create_hard_link(out, other);
+            if (!c.rootsFile) {
+                ASSERT_EQ(chown(out.c_str(), user, group), 0) << std::strerror(errno);
+            }
+            ASSERT_EQ(chmod(out.c_str(), c.mode), 0) << std::strerror(errno);
+        }
         CRunSetup setup;
         setup.unprivileged = !c.asRoot;
         const CRendererRun run = Render({TEST_GAIN_VST, in, out}, setup);
@@ -761,10 +781,16 @@ TEST(Renderer, AnOutputIsWrittenAsARedirectionWouldWriteIt)
         EXPECT_NE(run.err.find("QuellixRender: " + c.message), std::string::npos) << run.err;
         struct stat written = {};
         ASSERT_EQ(stat(out.c_str(), &written), 0);
-        EXPECT_EQ(written.st_mode & 07777, c.mode);
+        EXPECT_EQ(written.st_mode & 07777, c.modeAfter);
+        EXPECT_EQ(written.st_uid, user);
+        EXPECT_EQ(written.st_gid, group);
         EXPECT_EQ(ReadBytes(out) == earlier, c.status != 0);
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2);
+        if (c.existing) {
+            EXPECT_EQ(ReadBytes(other), earlier);
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), c.existing ? 3 : 2);
         fs::remove(out);
+        fs::remove(other);
     }
 }
 

@@ -262,7 +262,8 @@ bool CAudioWriter::Open(const std::string& path, int32_t channels, int32_t sampl
 
     // A new name beside the target, so that the rename stays in one file
     // system, and of a fixed length, so that it fits wherever the target's
-    // name does; created with the mode a plain create gives.
+    // name does; created with the mode a plain create gives, or private
+    // until it has the mode of the file it replaces.
     const std::string folder = Folder(m_Target);
     std::random_device device;
     std::mt19937 random(device());
@@ -270,7 +271,7 @@ bool CAudioWriter::Open(const std::string& path, int32_t channels, int32_t sampl
         char name[32];
         std::snprintf(name, sizeof name, "/.quellix-%06u.part", static_cast<unsigned>(random() % 1000000));
         const std::string candidate = folder + name;
-        m_iFile = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        m_iFile = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
         if (m_iFile >= 0)
             m_TempPath = candidate;
         else if (errno != EEXIST)
@@ -278,6 +279,18 @@ bool CAudioWriter::Open(const std::string& path, int32_t channels, int32_t sampl
     }
     if (m_iFile < 0)
         return Fail(std::strerror(EEXIST), error);
+    // The replaced file's owner and group where this process may give them
+    // (EPERM: only its group, or neither), then its permission bits.
+    if (replacing) {
+        if (fchown(m_iFile, existing.st_uid, existing.st_gid) != 0) {
+            if (errno != EPERM)
+                return Fail(std::strerror(errno), error);
+            if (fchown(m_iFile, static_cast<uid_t>(-1), existing.st_gid) != 0 && errno != EPERM)
+                return Fail(std::strerror(errno), error);
+        }
+        if (fchmod(m_iFile, existing.st_mode & 0777) != 0)
+            return Fail(std::strerror(errno), error);
+    }
 
     SF_INFO format = {};
     format.channels = channels;

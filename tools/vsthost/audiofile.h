@@ -46,12 +46,15 @@ private:
 // Writes a 32-bit float WAV file whole or not at all. Open refuses a target
 // (the final target of a symbolic link) that exists and is not a regular file
 // this process may write, and creates a temporary file beside it (so that a
-// link stays) under a short name of its own, with the permissions a plain
-// create gives (0666 less the umask); Commit flushes it and renames it over
-// the target. Until then the target is untouched; a failure, Abandon or the
-// destructor removes the temporary file. Output that outgrows WAV's 4 GiB
-// becomes RF64 (libsndfile writes plain WAV while it fits). Every message
-// names the target and gives the system's reason.
+// link stays) under a short name of its own: with the permissions a plain
+// create gives (0666 less the umask) for a new file, or with the permission
+// bits of the file it replaces, and its owner and group where the process
+// may give them. Commit flushes it and renames it over the target, so that
+// another hard link to the old file keeps the old content. Until then the
+// target is untouched; a failure, Abandon or the destructor removes the
+// temporary file. Output that outgrows WAV's 4 GiB becomes RF64 (libsndfile
+// writes plain WAV while it fits). Every message names the target and gives
+// the system's reason.
 class CAudioWriter {
 public:
     CAudioWriter() = default;
