@@ -46,19 +46,17 @@ struct CRendererRun {
     int status;  // the exit status; −1 when a signal ended it
     std::string out, err;
     long peakResidentKb;  // measured runs only
+    int signal = 0;       // the signal that ended it
 };
-
-// The signals the tests send; a run starts with each at its default action
-// unless it is ignored (as nohup ignores SIGHUP).
-constexpr int kSentSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGPIPE};
 
 // How a run starts: standard input from a file through a pipe, as from
 // another program, or held open for the test to write; a limit on the size
-// of the files it writes; a signal ignored; the peak resident size measured
-// by VstResidentProbe; the folder it starts in and environment variables
-// ("NAME=VALUE") set over the test's own; standard error on a terminal (a
-// pseudo-terminal the test reads); run as an unprivileged user (kNobody when
-// the test runs as root).
+// of the files it writes; a signal ignored (as nohup ignores SIGHUP; every
+// other signal starts unblocked at its default action, and core dumps are
+// off); the peak resident size measured by VstResidentProbe; the folder it
+// starts in and environment variables ("NAME=VALUE") set over the test's
+// own; standard error on a terminal (a pseudo-terminal the test reads); run
+// as an unprivileged user (kNobody when the test runs as root).
 struct CRunSetup {
     std::string pipedInput;
     bool holdInput = false;
@@ -149,8 +147,13 @@ public:
                 const rlimit limit = {setup.fileSizeLimit, setup.fileSizeLimit};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
-            for (int signal : kSentSignals)
+            for (int signal = 1; signal <= SIGRTMAX; ++signal)
                 ::signal(signal, signal == setup.ignoredSignal ? SIG_IGN : SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            const rlimit noCore = {0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
             if (!setup.folder.empty() && chdir(setup.folder.c_str()) != 0)
                 _exit(127);
             if (setup.unprivileged && !BecomeUnprivileged())
@@ -222,6 +225,7 @@ public:
             waitpid(m_Feeder, nullptr, 0);
         m_Feeder = 0;
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         const size_t peak = run.err.rfind("peak resident: ");
         if (peak != std::string::npos)
             run.peakResidentKb = std::atol(run.err.c_str() + peak + std::strlen("peak resident: "));
@@ -795,8 +799,12 @@ TEST(Renderer, AnOutputIsWrittenAsARedirectionWouldWriteIt)
 }
 
 // Ended by a signal while it waits for input, the renderer removes its
-// temporary file and the earlier output stays; a signal it was started
-// ignoring (nohup's SIGHUP) leaves it rendering to the end.
+// temporary file and the earlier output stays: every signal that can be
+// caught and whose default action ends a program (signal(7); SIGXFSZ is a
+// write error, above), the real-time ones included. A signal it was started
+// ignoring (nohup's SIGHUP) leaves it rendering to the end. A signal whose
+// action in this build is not the default (a sanitizer's fault handler,
+// which the renderer's build has too) is left to that handler.
 TEST(Renderer, ASignalLeavesNoTemporaryFileAndTheEarlierOutput)
 {
     CTempFolder folder;
@@ -817,9 +825,21 @@ TEST(Renderer, ASignalLeavesNoTemporaryFileAndTheEarlierOutput)
         int signal;
         bool ignored;
     };
-    for (const Case& c : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGHUP, false}, Case{SIGPIPE, false},
-                          Case{SIGHUP, true}}) {
+    std::vector<Case> cases;
+    for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2,
+                       SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS})
+        cases.push_back({signal, false});
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        cases.push_back({signal, false});
+    for (int signal : {SIGHUP, SIGUSR1, SIGRTMAX})
+        cases.push_back({signal, true});
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.ignored ? ", ignored" : ""));
+        struct sigaction present = {};
+        if (sigaction(c.signal, nullptr, &present) == 0 && present.sa_handler != SIG_DFL) {
+            std::printf("signal %d (%s) has a handler in this build: left out\n", c.signal, strsignal(c.signal));
+            continue;
+        }
         WriteBytes(out, earlier);
         const std::map<std::string, std::string> before = Snapshot(folder.Path());
         CRenderer renderer;
@@ -836,8 +856,12 @@ TEST(Renderer, ASignalLeavesNoTemporaryFileAndTheEarlierOutput)
             renderer.WriteInput(source.substr(source.size() / 2));
         const CRendererRun run = renderer.Finish();
         if (!c.ignored) {
-            EXPECT_EQ(run.status, -1) << run.err;
+            EXPECT_EQ(run.signal, c.signal) << run.err;
             EXPECT_EQ(Snapshot(folder.Path()), before);
+            // What a failed case left, so that the next one starts clean.
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))
+                if (entry.path().extension() == ".part")
+                    fs::remove(entry.path());
             continue;
         }
         EXPECT_EQ(run.status, 0) << run.err;

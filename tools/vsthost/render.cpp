@@ -7,8 +7,8 @@
 // file beside it replaces it only when everything succeeded, and an output
 // that is the input, or an existing one that is not a regular file the user
 // may write, is refused before anything is opened. A file-size limit
-// is an ordinary write error (SIGXFSZ is ignored); an interruption removes
-// the temporary file. Errors go to standard error with exit status 1, usage
+// is an ordinary write error (SIGXFSZ is ignored); a signal that ends the
+// program removes the temporary file. Errors go to standard error with exit status 1, usage
 // errors with 2.
 #include <signal.h>
 #include <sys/stat.h>
@@ -144,14 +144,36 @@ bool EndsWithWav(const std::string& path)
     return true;
 }
 
-// The temporary output file, removed when a signal ends the program: the
-// signals that stop a program from its terminal, a pipeline or another
-// process. One ignored when the program started (nohup, a background job)
-// stays ignored.
+// The temporary output file, removed when a signal ends the program: any
+// signal that can be caught and whose default action ends the program, from
+// a terminal, a pipeline, another process, a limit or a fault. One ignored
+// when the program started (nohup, a background job) stays ignored, and one
+// that something else already handles (a sanitizer's fault handler) stays
+// with it. SIGXFSZ is ignored from the start (main).
 char g_TemporaryPath[PATH_MAX] = "";
-constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
+// Whether a signal's default action ends the program, and a handler may
+// take its place.
+bool EndsTheProgram(int signal)
+{
+    if (signal > SIGSYS && signal < SIGRTMIN)
+        return false;  // the C library's own
+    switch (signal) {
+    case SIGKILL:
+    case SIGSTOP: return false;  // cannot be caught
+    case SIGCHLD:
+    case SIGCONT:
+    case SIGURG:
+    case SIGWINCH: return false;  // ignored by default
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU: return false;  // stop the program
+    default: return true;
+    }
+}
 
 // Once the path is empty, the signal ends the program as it would have.
+// Async-signal-safe: unlink, signal and raise only.
 void RemoveTemporaryAndDie(int signal)
 {
     if (g_TemporaryPath[0] != '\0')
@@ -164,11 +186,12 @@ void RemoveTemporaryAndDie(int signal)
 // exists: the signals wait until both are done.
 bool OpenWatched(CAudioWriter* writer, const std::string& path, int32_t channels, int32_t rate, std::string* error)
 {
-    sigset_t interruptions, previous;
-    sigemptyset(&interruptions);
-    for (int signal : kInterruptions)
-        sigaddset(&interruptions, signal);
-    sigprocmask(SIG_BLOCK, &interruptions, &previous);
+    sigset_t ending, previous;
+    sigemptyset(&ending);
+    for (int signal = 1; signal <= SIGRTMAX; ++signal)
+        if (EndsTheProgram(signal))
+            sigaddset(&ending, signal);
+    sigprocmask(SIG_BLOCK, &ending, &previous);
     const bool opened = writer->Open(path, channels, rate, error);
     const std::string& temporary = writer->TemporaryPath();
     if (opened && temporary.size() < sizeof g_TemporaryPath) {
@@ -176,9 +199,10 @@ bool OpenWatched(CAudioWriter* writer, const std::string& path, int32_t channels
         struct sigaction handler = {};
         handler.sa_handler = RemoveTemporaryAndDie;
         sigfillset(&handler.sa_mask);
-        for (int signal : kInterruptions) {
+        for (int signal = 1; signal <= SIGRTMAX; ++signal) {
             struct sigaction present = {};
-            if (sigaction(signal, nullptr, &present) == 0 && present.sa_handler != SIG_IGN)
+            if (sigismember(&ending, signal) == 1 && sigaction(signal, nullptr, &present) == 0 &&
+                present.sa_handler == SIG_DFL)
                 sigaction(signal, &handler, nullptr);
         }
     }
