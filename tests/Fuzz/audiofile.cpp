@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "audiofile.h"
 #include "fuzztarget.h"
 #include "tempfolder.h"
-#include "wavfile.h"
 
 namespace {
 

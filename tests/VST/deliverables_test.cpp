@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audiofile.h"
 #include "auhost.h"
 #include "effectfacts.h"
 #include "latency.h"
@@ -17,7 +18,6 @@
 #include "suitehost.h"
 #include "vsthost.h"
 #include "vsttest.h"
-#include "wavfile.h"
 
 namespace {
 

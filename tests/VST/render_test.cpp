@@ -1,14 +1,20 @@
 // The renderer as a user runs it, and the host library against a VST 2.4
 // plug-in from someone else.
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,15 +23,16 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "audiofile.h"
 #include "effectfacts.h"
 #include "vsthost.h"
 #include "vsttest.h"
 #include "waitfor.h"
-#include "wavfile.h"
 
 namespace {
 
@@ -39,23 +46,36 @@ struct CRendererRun {
     int status;  // the exit status; −1 when a signal ended it
     std::string out, err;
     long peakResidentKb;  // measured runs only
+    int signal = 0;       // the signal that ended it
 };
-
-// The signals the tests send; a run starts with each at its default action
-// unless it is ignored (as nohup ignores SIGHUP).
-constexpr int kSentSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGPIPE};
 
 // How a run starts: standard input from a file through a pipe, as from
 // another program, or held open for the test to write; a limit on the size
-// of the files it writes; a signal ignored; the peak resident size measured
-// by VstResidentProbe.
+// of the files it writes; a signal ignored (as nohup ignores SIGHUP; every
+// other signal starts unblocked at its default action, and core dumps are
+// off); the peak resident size measured by VstResidentProbe; the folder it
+// starts in and environment variables ("NAME=VALUE") set over the test's
+// own; standard error on a terminal (a pseudo-terminal the test reads); run
+// as an unprivileged user (kNobody when the test runs as root).
 struct CRunSetup {
     std::string pipedInput;
     bool holdInput = false;
     rlim_t fileSizeLimit = RLIM_INFINITY;
     int ignoredSignal = 0;
     bool measureResident = false;
+    std::string folder;
+    std::vector<std::string> environment;
+    bool terminal = false;
+    bool unprivileged = false;
 };
+
+constexpr uid_t kNobody = 65534;  // user and group "nobody"
+
+// Becomes kNobody when running as root; false when that fails.
+bool BecomeUnprivileged()
+{
+    return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
+}
 
 CRunSetup PipedFrom(const std::string& path)
 {
@@ -90,11 +110,34 @@ public:
         for (std::string& word : words)
             argv.push_back(&word[0]);
         argv.push_back(nullptr);
+        std::vector<std::string> variables = setup.environment;
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            const std::string entry = *variable;
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            if (std::none_of(variables.begin(), variables.end(),
+                             [&](const std::string& set) { return set.compare(0, name.size(), name) == 0; }))
+                variables.push_back(entry);
+        }
+        std::vector<char*> envp;
+        for (std::string& variable : variables)
+            envp.push_back(&variable[0]);
+        envp.push_back(nullptr);
 
         int out[2], err[2], in[2] = {-1, -1};
         const bool piped = setup.holdInput || !setup.pipedInput.empty();
         if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0 || (piped && pipe2(in, O_CLOEXEC) != 0))
             FAIL() << "no pipe: " << std::strerror(errno);
+        if (setup.terminal) {
+            const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)
+                FAIL() << "no terminal: " << std::strerror(errno);
+            close(err[0]);
+            close(err[1]);
+            err[0] = terminal;
+            err[1] = open(ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            if (err[1] < 0)
+                FAIL() << "no terminal: " << std::strerror(errno);
+        }
         m_Pid = fork();
         if (m_Pid == 0) {
             dup2(piped ? in[0] : open("/dev/null", O_RDONLY), 0);
@@ -104,9 +147,18 @@ public:
                 const rlimit limit = {setup.fileSizeLimit, setup.fileSizeLimit};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
-            for (int signal : kSentSignals)
+            for (int signal = 1; signal <= SIGRTMAX; ++signal)
                 ::signal(signal, signal == setup.ignoredSignal ? SIG_IGN : SIG_DFL);
-            execv(argv[0], argv.data());
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            const rlimit noCore = {0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            if (!setup.folder.empty() && chdir(setup.folder.c_str()) != 0)
+                _exit(127);
+            if (setup.unprivileged && !BecomeUnprivileged())
+                _exit(127);
+            execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
         close(out[1]);
@@ -173,6 +225,7 @@ public:
             waitpid(m_Feeder, nullptr, 0);
         m_Feeder = 0;
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         const size_t peak = run.err.rfind("peak resident: ");
         if (peak != std::string::npos)
             run.peakResidentKb = std::atol(run.err.c_str() + peak + std::strlen("peak resident: "));
@@ -220,18 +273,20 @@ std::string WriteNoise(const CTempFolder& folder, int32_t channels, size_t frame
 }
 
 // A 16-bit file of another format through libsndfile, in blocks.
-void WritePcm16(const fs::path& path, int format, int32_t rate, size_t frames, TestRandom& random)
+void WritePcm16(const fs::path& path, int format, int32_t rate, size_t frames, TestRandom& random,
+                int32_t channels = 2)
 {
     SF_INFO info = {};
-    info.channels = 2;
+    info.channels = channels;
     info.samplerate = rate;
     info.format = format | SF_FORMAT_PCM_16;
     SNDFILE* sound = sf_open(path.c_str(), SFM_WRITE, &info);
     ASSERT_NE(sound, nullptr) << sf_strerror(nullptr);
+    const size_t width = static_cast<size_t>(channels);
     constexpr size_t kBlock = 65536;
     for (size_t done = 0; done < frames; done += kBlock) {
-        const std::vector<float> block = Noise(random, 2 * std::min(kBlock, frames - done), 0.3f);
-        sf_writef_float(sound, block.data(), static_cast<sf_count_t>(block.size() / 2));
+        const std::vector<float> block = Noise(random, width * std::min(kBlock, frames - done), 0.3f);
+        sf_writef_float(sound, block.data(), static_cast<sf_count_t>(block.size() / width));
     }
     sf_close(sound);
 }
@@ -248,7 +303,7 @@ void WriteBytes(const fs::path& path, const std::string& bytes)
 }
 
 // Every entry below a folder: a file's bytes, a link's target, a folder's
-// name.
+// name, the type of anything else.
 std::map<std::string, std::string> Snapshot(const fs::path& folder)
 {
     std::map<std::string, std::string> entries;
@@ -258,6 +313,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder)
             entries[path.string()] = "link to " + fs::read_symlink(path).string();
         else if (entry.is_directory())
             entries[path.string()] = "folder";
+        else if (!entry.is_regular_file())
+            entries[path.string()] = "special file of type " + std::to_string(static_cast<int>(entry.status().type()));
         else
             entries[path.string()] = ReadBytes(path);
     }
@@ -308,45 +365,56 @@ TEST(Renderer, FailsClearlyOnBadInput)
     const std::string gain = TEST_GAIN_VST;
     const std::string suite = SUITE_PLUGIN_BUNDLE;
     const std::string unit = QUELLIX_UNIT_BUNDLE;
+    // Exit status 1 for what went wrong, 2 for a command line to correct.
     struct Case {
         std::string arguments;
+        int status;
         std::string message;
     };
     const Case cases[] = {
-        {"/nonexistent/Missing.so " + in + " " + out, "no such file: /nonexistent/Missing.so"},
-        {in + " " + in + " " + out, "not a plug-in library"},
-        {depotCode + " " + in + " " + out, "not a VST plug-in (no VSTPluginMain)"},
-        {gain + " /nonexistent/in.wav " + out, "cannot read /nonexistent/in.wav"},
-        {gain + " " + in + " /nonexistent/folder/out.wav",
+        {"/nonexistent/Missing.so " + in + " " + out, 1, "no such file: /nonexistent/Missing.so"},
+        {in + " " + in + " " + out, 1, "not a plug-in library"},
+        {depotCode + " " + in + " " + out, 1, "not a VST plug-in (no VSTPluginMain)"},
+        {gain + " /nonexistent/in.wav " + out, 1, "cannot read /nonexistent/in.wav"},
+        {gain + " " + folder.Path().string() + " " + out, 1,
+         "cannot read " + folder.Path().string() + ": Is a directory\n"},
+        {gain + " " + in + " /nonexistent/folder/out.wav", 1,
          "cannot write /nonexistent/folder/out.wav: No such file or directory"},
-        {"--program 3 " + gain + " " + in + " " + out, "program 3 out of range"},
-        {"--param 2=0.5 " + gain + " " + in + " " + out, "parameter 2 out of range"},
-        {"--block 0 " + gain + " " + in + " " + out, "bad block size: 0"},
-        {"--block -64 " + gain + " " + in + " " + out, "bad block size: -64"},
-        {"--block 12x " + gain + " " + in + " " + out, "bad block size: 12x"},
-        {"--delay -1 " + gain + " " + in + " " + out, "bad delay (0 to 1048576 samples): -1"},
-        {"--program -1 " + gain + " " + in + " " + out, "bad program: -1"},
-        {"--param 0 " + gain + " " + in + " " + out, "bad parameter setting"},
-        {"--param 0=1.5 " + gain + " " + in + " " + out, "bad parameter setting"},
-        {"--param x=0.5 " + gain + " " + in + " " + out, "bad parameter setting"},
-        {"--param 0=nan " + gain + " " + in + " " + out, "bad parameter setting"},
-        {"--loud " + gain + " " + in + " " + out, "unknown option: --loud"},
-        {suite + ":twzz " + in + " " + out, "no effect type 'twzz' in " + suite + "; name one of its effects:\n  " +
-                                                suite + ":twgl  (Tarnwell Audio Gleam)\n"},
-        {unit + ":tw " + in + " " + out, "no component 'tw' in " + unit + "; name one of its effects:\n  " + unit +
-                                             ":twgl  (Tarnwell: Audio Gleam)\n"},
-        {unit + " " + in + " " + out, unit + " is a bundle; name one of its effects:\n  " + unit + ":twgl  ("},
-        {suite + " " + in + " " + out, suite + " is a bundle; name one of its effects:\n  " + suite + ":twgl  ("},
-        {"--program 1 " + suite + ":twnt " + in + " " + out, "program 1 out of range (the plug-in has 1)"},
-        {"--param 1=0.5 " + suite + ":twnt " + in + " " + out, "parameter 1 out of range (the plug-in has 1)"},
-        {folder.Path().string() + ":twnt " + in + " " + out, "no such file: " + folder.Path().string()},
-        {gain + " " + in, "expected PLUGIN IN OUT"},
-        {gain + " " + in + " " + out + " --block", "--block needs a value"},
-        {"--list " + gain + " " + in, "--list takes PLUGIN alone"},
+        {"--program 3 " + gain + " " + in + " " + out, 2,
+         "program 3 out of range: the plug-in's programs are 0 to 2\nusage:"},
+        {"--program 99 " + gain + " " + in + " " + out, 2, "program 99 out of range: the plug-in's programs are 0 to 2"},
+        {"--list --program 99 " + gain, 2, "program 99 out of range: the plug-in's programs are 0 to 2"},
+        {"--param 2=0.5 " + gain + " " + in + " " + out, 2,
+         "parameter 2 out of range: the plug-in's parameters are 0 to 1\nusage:"},
+        {"--list --param 99=0.5 " + gain, 2, "parameter 99 out of range: the plug-in's parameters are 0 to 1"},
+        {"--block 0 " + gain + " " + in + " " + out, 2, "bad block size: 0"},
+        {"--block -64 " + gain + " " + in + " " + out, 2, "bad block size: -64"},
+        {"--block 12x " + gain + " " + in + " " + out, 2, "bad block size: 12x"},
+        {"--delay -1 " + gain + " " + in + " " + out, 2, "bad delay (0 to 1048576 samples): -1"},
+        {"--program -1 " + gain + " " + in + " " + out, 2, "bad program: -1"},
+        {"--param 0 " + gain + " " + in + " " + out, 2, "bad parameter setting"},
+        {"--param 0=1.5 " + gain + " " + in + " " + out, 2, "bad parameter setting"},
+        {"--param x=0.5 " + gain + " " + in + " " + out, 2, "bad parameter setting"},
+        {"--param 0=nan " + gain + " " + in + " " + out, 2, "bad parameter setting"},
+        {"--loud " + gain + " " + in + " " + out, 2, "unknown option: --loud"},
+        {suite + ":twzz " + in + " " + out, 1, "no effect type 'twzz' in " + suite + "; name one of its effects:\n  " +
+                                                   suite + ":twgl  (Tarnwell Audio Gleam)\n"},
+        {unit + ":tw " + in + " " + out, 1, "no component 'tw' in " + unit + "; name one of its effects:\n  " + unit +
+                                                ":twgl  (Tarnwell: Audio Gleam)\n"},
+        {unit + " " + in + " " + out, 1, unit + " is a bundle; name one of its effects:\n  " + unit + ":twgl  ("},
+        {suite + " " + in + " " + out, 1, suite + " is a bundle; name one of its effects:\n  " + suite + ":twgl  ("},
+        {"--program 1 " + suite + ":twnt " + in + " " + out, 2,
+         "program 1 out of range: the plug-in's only program is 0\n"},
+        {"--param 1=0.5 " + suite + ":twnt " + in + " " + out, 2,
+         "parameter 1 out of range: the plug-in's only parameter is 0\n"},
+        {folder.Path().string() + ":twnt " + in + " " + out, 1, "no such file: " + folder.Path().string()},
+        {gain + " " + in, 2, "expected PLUGIN IN OUT"},
+        {gain + " " + in + " " + out + " --block", 2, "--block needs a value"},
+        {"--list " + gain + " " + in, 2, "--list takes PLUGIN alone"},
     };
     for (const Case& c : cases) {
         const CRendererRun run = Render(Words(c.arguments));
-        EXPECT_NE(run.status, 0) << c.arguments;
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.err;
         EXPECT_NE(run.err.find("QuellixRender: " + c.message), std::string::npos) << c.arguments << "\n" << run.err;
     }
 }
@@ -395,6 +463,36 @@ TEST(Renderer, ListsProgramsAndParametersInEachForm)
     }
 }
 
+// A plug-in file named without a slash is the file of that name in the
+// current folder, never a library the loader's search path finds.
+TEST(Renderer, APlugInNamedWithoutASlashIsTheFileInTheCurrentFolder)
+{
+    CTempFolder folder;
+    const fs::path here = folder.Path() / "here", elsewhere = folder.Path() / "elsewhere";
+    vsttest::CopyFile(TEST_GAIN_VST, here / "Gain.so");
+    vsttest::CopyFile(TEST_GAIN_INVERTED_VST, elsewhere / "Gain.so");
+    struct Case {
+        std::string name;
+        std::vector<std::string> environment;
+    };
+    for (const Case& c : {Case{"alone", {}}, Case{"with another Gain.so on the library path",
+                                                   {"LD_LIBRARY_PATH=" + elsewhere.string()}}}) {
+        SCOPED_TRACE(c.name);
+        CRunSetup setup;
+        setup.folder = here.string();
+        setup.environment = c.environment;
+        const CRendererRun run = Render({"--list", "Gain.so"}, setup);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.rfind("Test Gain (Gain.so)\n", 0), 0u) << run.out;
+    }
+    CRunSetup setup;
+    setup.folder = folder.Path().string();
+    setup.environment = {"LD_LIBRARY_PATH=" + elsewhere.string()};
+    const CRendererRun run = Render({"--list", "Gain.so"}, setup);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "QuellixRender: no such file: Gain.so\n");
+}
+
 // Bad inputs and outputs, each with its message and exit status; nothing on
 // disk changes but the output a successful render writes.
 TEST(Renderer, BadFilesGetTheirMessageAndLeaveEverythingElseAsItWas)
@@ -427,11 +525,43 @@ TEST(Renderer, BadFilesGetTheirMessageAndLeaveEverythingElseAsItWas)
     const fs::path pipeSource = dir / "streamed.wav";
     WriteBytes(pipeSource, streamed);
     fs::remove(dir / "whole.wav");
+    // Formats whose count libsndfile works out from the file's length, and
+    // SDS, which it reads to the end of the length it is given.
+    for (const char* format : {"w64", "voc"})
+        WritePcm16(dir / (std::string("whole.") + format),
+                   std::string(format) == "w64" ? SF_FORMAT_W64 : SF_FORMAT_VOC, 44100, 44100, random);
+    // (SDS keeps the sample period in whole nanoseconds: 50 kHz is exact.)
+    WritePcm16(dir / "mono.sds", SF_FORMAT_SDS, 50000, 5000, random, 1);
+    // An AU file whose header says 44100 frames, one that holds 1239 of them,
+    // and one whose data size is all ones, as a writer to a pipe leaves it.
+    WritePcm16(dir / "whole.au", SF_FORMAT_AU, 44100, 44100, random);
+    std::string au = ReadBytes(dir / "whole.au");
+    const size_t auData = static_cast<size_t>(static_cast<unsigned char>(au[6]) << 8 | static_cast<unsigned char>(au[7]));
+    WriteBytes(dir / "truncated.au", au.substr(0, auData + 1239 * 4));
+    au.replace(8, 4, "\xFF\xFF\xFF\xFF");
+    WriteBytes(dir / "streamed.au", au);
+    fs::remove(dir / "whole.au");
 
     fs::create_symlink("in.wav", dir / "link.wav");
     const std::string old = (dir / "old.wav").string();
     WriteBytes(old, "the earlier output, to be kept");
     fs::create_directory(dir / "folder.wav");
+    // A named pipe, a socket, and a link to a device node (the same device
+    // as /dev/null), where only root may make one.
+    const std::string fifo = (dir / "fifo.wav").string(), socket = (dir / "socket.wav").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0) << std::strerror(errno);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socket.c_str(), socket.size() + 1);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    close(listener);
+    const bool device = mknod((dir / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (device)
+        fs::create_symlink("device", dir / "device.wav");
+    else
+        std::printf("no device node (%s): the row for a link to one is left out\n", std::strerror(errno));
     for (int32_t rate : {1, 2147483583, 2147483584, 2147483647})
         WriteSignal(dir / ("rate-" + std::to_string(rate) + ".wav"), 2, rate, Noise(random, 2 * 4000));
     auto rateFile = [&](int32_t rate) { return (dir / ("rate-" + std::to_string(rate) + ".wav")).string(); };
@@ -446,13 +576,26 @@ TEST(Renderer, BadFilesGetTheirMessageAndLeaveEverythingElseAsItWas)
         int32_t outputRate;
     };
     const std::string huge = (dir / "huge.flac").string(), truncated = (dir / "truncated.wav").string();
+    const std::string wrote1s = "wrote " + out + ": 44100 frames (1.000 s at 44100 Hz)";
+    const std::string truncatedAu = (dir / "truncated.au").string();
     std::vector<Case> cases = {
         {"huge-header FLAC", {thinner, huge, out}, CRunSetup(), 0,
          "warning: " + huge + " holds 4410 frames, but its header says 68719476735; rendered the 4410\n", 4410, 44100},
-        {"streamed WAV from a pipe", {thinner, "/dev/stdin", out}, PipedFrom(pipeSource.string()), 0,
-         "wrote " + out + ": 44100 frames (1.000 s at 44100 Hz)", 44100, 44100},
+        {"streamed WAV from a pipe", {thinner, "/dev/stdin", out}, PipedFrom(pipeSource.string()), 0, wrote1s, 44100,
+         44100},
         {"truncated WAV", {thinner, truncated, out}, CRunSetup(), 0,
          "warning: " + truncated + " holds 1239 frames, but its header says 44100; rendered the 1239\n", 1239, 44100},
+        {"truncated AU", {thinner, truncatedAu, out}, CRunSetup(), 0,
+         "warning: " + truncatedAu + " holds 1239 frames, but its header says 44100; rendered the 1239\n", 1239, 44100},
+        {"streamed AU", {thinner, (dir / "streamed.au").string(), out}, CRunSetup(), 0, wrote1s, 44100, 44100},
+        {"streamed AU from a pipe", {thinner, "/dev/stdin", out}, PipedFrom((dir / "streamed.au").string()), 0, wrote1s,
+         44100, 44100},
+        {"W64", {thinner, (dir / "whole.w64").string(), out}, CRunSetup(), 0, wrote1s, 44100, 44100},
+        {"W64 from a pipe", {thinner, "/dev/stdin", out}, PipedFrom((dir / "whole.w64").string()), 0, wrote1s, 44100,
+         44100},
+        {"VOC", {thinner, (dir / "whole.voc").string(), out}, CRunSetup(), 0, wrote1s, 44100, 44100},
+        {"mono SDS", {thinner, (dir / "mono.sds").string(), out}, CRunSetup(), 0,
+         "wrote " + out + ": 5000 frames (0.100 s at 50000 Hz)", 5000, 50000},
         {"output is the input", {thinner, in, in}, CRunSetup(), 1,
          "the output " + in + " is the input file " + in + "; name another output file", -1, 0},
         {"output is the input by another path", {thinner, in, (dir / "." / "in.wav").string()}, CRunSetup(), 1,
@@ -463,9 +606,18 @@ TEST(Renderer, BadFilesGetTheirMessageAndLeaveEverythingElseAsItWas)
          "cannot write " + old + ": File too large\n", -1, 0},
         {"folder as output", {thinner, in, (dir / "folder.wav").string()}, CRunSetup(), 1,
          "cannot write " + (dir / "folder.wav").string() + ": Is a directory\n", -1, 0},
+        {"named pipe as output", {thinner, in, fifo}, CRunSetup(), 1,
+         "cannot write " + fifo + ": it is a named pipe (FIFO), not a regular file\n", -1, 0},
+        {"socket as output", {thinner, in, socket}, CRunSetup(), 1,
+         "cannot write " + socket + ": it is a socket, not a regular file\n", -1, 0},
         {"FLAC output name", {thinner, in, (dir / "out.flac").string()}, CRunSetup(), 2,
          "the renderer writes WAV files only: name the output *.wav, not " + (dir / "out.flac").string(), -1, 0},
     };
+    if (device)
+        cases.push_back({"link to a device as output", {thinner, in, (dir / "device.wav").string()}, CRunSetup(), 1,
+                         "cannot write " + (dir / "device.wav").string() + ": " + (dir / "device").string() +
+                             " is a character device, not a regular file\n",
+                         -1, 0});
     for (const char* form : {"VST", "Audio Unit", "AudioSuite"})
         for (int32_t rate : {1, 2147483583, 2147483584, 2147483647}) {
             const bool refused = std::string(form) == "AudioSuite" && rate > 2147483583;
@@ -490,7 +642,8 @@ TEST(Renderer, BadFilesGetTheirMessageAndLeaveEverythingElseAsItWas)
             CAudioFile written;
             std::string error;
             ASSERT_TRUE(ReadAudioFile(out, &written, &error)) << error;
-            EXPECT_EQ(written.m_Samples.size(), 2 * static_cast<size_t>(c.outputFrames));
+            EXPECT_EQ(written.m_Samples.size(),
+                      static_cast<size_t>(written.m_lChannels) * static_cast<size_t>(c.outputFrames));
             EXPECT_EQ(written.m_lSampleRate, c.outputRate);
             after.erase(out);
             fs::remove(out);
@@ -499,9 +652,159 @@ TEST(Renderer, BadFilesGetTheirMessageAndLeaveEverythingElseAsItWas)
     }
 }
 
+// An output name of the longest length a folder takes (255 bytes) is written
+// new and replaced: the temporary name beside it is not made from it.
+TEST(Renderer, AnOutputNameOfTheLongestLengthIsWrittenAndReplaced)
+{
+    CTempFolder folder;
+    SeededRandom random(9);
+    const std::string in = WriteNoise(folder, 2, 4000, random);
+    const std::string out = (folder.Path() / (std::string(251, 'n') + ".wav")).string();
+    for (bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "replaced" : "new");
+        if (existing)
+            WriteBytes(out, "the earlier output");
+        const CRendererRun run = Render({TEST_GAIN_VST, in, out});
+        EXPECT_EQ(run.status, 0) << run.err;
+        CAudioFile written;
+        std::string error;
+        ASSERT_TRUE(ReadAudioFile(out, &written, &error)) << error;
+        EXPECT_EQ(written.m_Samples.size(), 2 * 4000u);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2);
+    }
+}
+
+// On a terminal, the progress line gives the input's length where its header
+// states one, and only the time rendered where libsndfile works the count out
+// from the file's length (W64).
+TEST(Renderer, ProgressGivesATotalOnlyWhereTheHeaderStatesOne)
+{
+    CTempFolder folder;
+    SeededRandom random(5);
+    const std::string out = (folder.Path() / "out.wav").string();
+    struct Case {
+        const char* format;
+        int type;
+        std::string line;  // of the progress, after a time
+        bool total;
+    };
+    for (const Case& c : {Case{"wav", SF_FORMAT_WAV, " s of 1.0 s rendered", true},
+                          Case{"w64", SF_FORMAT_W64, " s rendered", false}}) {
+        SCOPED_TRACE(c.format);
+        const fs::path in = folder.Path() / (std::string("in.") + c.format);
+        WritePcm16(in, c.type, 44100, 44100, random);
+        const std::string bytes = ReadBytes(in);
+        CRenderer renderer;
+        CRunSetup setup;
+        setup.holdInput = true;
+        setup.terminal = true;
+        renderer.Start({vsttest::BuiltFile("ThinnerVst"), "/dev/stdin", out}, setup);
+        renderer.WriteInput(bytes.substr(0, bytes.size() / 2));
+        // The temporary file appears as the progress starts, which shows a
+        // line at the first write more than a quarter second later.
+        ASSERT_TRUE(WaitFor([&] {
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))
+                if (entry.path().extension() == ".part")
+                    return true;
+            return false;
+        }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        renderer.WriteInput(bytes.substr(bytes.size() / 2));
+        const CRendererRun run = renderer.Finish();
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("\rQuellixRender: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(" s of ") != std::string::npos, c.total) << run.err;
+        EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+    }
+}
+
+// An output is written as a shell's redirection would write it. As a user
+// without root's privileges, an existing output that the user may not write
+// is refused (root may write it). A new output gets 0666 less the umask; a
+// replaced one keeps its permission bits, and its owner and group where the
+// process may set them; another hard link to it keeps the earlier content.
+// The renderer runs as kNobody where the test runs as root.
+TEST(Renderer, AnOutputIsWrittenAsARedirectionWouldWriteIt)
+{
+    const bool root = geteuid() == 0;
+    const pid_t probe = fork();
+    if (probe == 0)
+        _exit(BecomeUnprivileged() && access(QUELLIX_RENDER, X_OK) == 0 && access(TEST_GAIN_VST, R_OK) == 0 ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(probe, &status, 0), probe);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        GTEST_SKIP() << "cannot run " << QUELLIX_RENDER << " and read " << TEST_GAIN_VST << " as user " << kNobody;
+    const uid_t user = root ? kNobody : geteuid();
+    const gid_t group = root ? kNobody : getegid();
+    const mode_t mask = umask(0);
+    umask(mask);
+
+    CTempFolder folder;
+    fs::permissions(folder.Path(), fs::perms::all);  // for the user's temporary files
+    SeededRandom random(12);
+    const std::string in = WriteNoise(folder, 2, 4000, random);
+    const std::string out = (folder.Path() / "out.wav").string();
+    const fs::path other = folder.Path() / "other.wav";  // a hard link to the earlier output
+    const std::string earlier = "the earlier output";
+    struct Case {
+        std::string name;
+        bool asRoot;    // the renderer runs as root, not as the user
+        bool existing;  // an earlier output, the user's or root's, with this mode
+        bool rootsFile;
+        mode_t mode;
+        int status;
+        std::string message;
+        mode_t modeAfter;  // the output's owner is the user
+    };
+    const std::string wrote = "wrote " + out + ": 4000 frames";
+    const Case cases[] = {
+        {"new", false, false, false, 0, 0, wrote, static_cast<mode_t>(0666 & ~mask)},
+        {"read-only", false, true, false, 0444, 1, "cannot write " + out + ": Permission denied\n", 0444},
+        {"private", false, true, false, 0600, 0, wrote, 0600},
+        {"group-writable", false, true, false, 0664, 0, wrote, 0664},
+        {"root's, writable by all", false, true, true, 0666, 0, wrote, 0666},
+        {"the user's, read-only, by root", true, true, false, 0444, 0, wrote, 0444},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if ((c.asRoot || c.rootsFile) && !root)
+            continue;
+        if (c.existing) {
+            WriteBytes(out, earlier);
+            fs::create_hard_link(out, other);
+            if (!c.rootsFile) {
+                ASSERT_EQ(chown(out.c_str(), user, group), 0) << std::strerror(errno);
+            }
+            ASSERT_EQ(chmod(out.c_str(), c.mode), 0) << std::strerror(errno);
+        }
+        CRunSetup setup;
+        setup.unprivileged = !c.asRoot;
+        const CRendererRun run = Render({TEST_GAIN_VST, in, out}, setup);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find("QuellixRender: " + c.message), std::string::npos) << run.err;
+        struct stat written = {};
+        ASSERT_EQ(stat(out.c_str(), &written), 0);
+        EXPECT_EQ(written.st_mode & 07777, c.modeAfter);
+        EXPECT_EQ(written.st_uid, user);
+        EXPECT_EQ(written.st_gid, group);
+        EXPECT_EQ(ReadBytes(out) == earlier, c.status != 0);
+        if (c.existing) {
+            EXPECT_EQ(ReadBytes(other), earlier);
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), c.existing ? 3 : 2);
+        fs::remove(out);
+        fs::remove(other);
+    }
+}
+
 // Ended by a signal while it waits for input, the renderer removes its
-// temporary file and the earlier output stays; a signal it was started
-// ignoring (nohup's SIGHUP) leaves it rendering to the end.
+// temporary file and the earlier output stays: every signal that can be
+// caught and whose default action ends a program (signal(7); SIGXFSZ is a
+// write error, above), the real-time ones included. A signal it was started
+// ignoring (nohup's SIGHUP) leaves it rendering to the end. A signal whose
+// action in this build is not the default (a sanitizer's fault handler,
+// which the renderer's build has too) is left to that handler.
 TEST(Renderer, ASignalLeavesNoTemporaryFileAndTheEarlierOutput)
 {
     CTempFolder folder;
@@ -522,9 +825,21 @@ TEST(Renderer, ASignalLeavesNoTemporaryFileAndTheEarlierOutput)
         int signal;
         bool ignored;
     };
-    for (const Case& c : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGHUP, false}, Case{SIGPIPE, false},
-                          Case{SIGHUP, true}}) {
+    std::vector<Case> cases;
+    for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2,
+                       SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS})
+        cases.push_back({signal, false});
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        cases.push_back({signal, false});
+    for (int signal : {SIGHUP, SIGUSR1, SIGRTMAX})
+        cases.push_back({signal, true});
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.ignored ? ", ignored" : ""));
+        struct sigaction present = {};
+        if (sigaction(c.signal, nullptr, &present) == 0 && present.sa_handler != SIG_DFL) {
+            std::printf("signal %d (%s) has a handler in this build: left out\n", c.signal, strsignal(c.signal));
+            continue;
+        }
         WriteBytes(out, earlier);
         const std::map<std::string, std::string> before = Snapshot(folder.Path());
         CRenderer renderer;
@@ -541,8 +856,12 @@ TEST(Renderer, ASignalLeavesNoTemporaryFileAndTheEarlierOutput)
             renderer.WriteInput(source.substr(source.size() / 2));
         const CRendererRun run = renderer.Finish();
         if (!c.ignored) {
-            EXPECT_EQ(run.status, -1) << run.err;
+            EXPECT_EQ(run.signal, c.signal) << run.err;
             EXPECT_EQ(Snapshot(folder.Path()), before);
+            // What a failed case left, so that the next one starts clean.
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))
+                if (entry.path().extension() == ".part")
+                    fs::remove(entry.path());
             continue;
         }
         EXPECT_EQ(run.status, 0) << run.err;

@@ -9,9 +9,7 @@
 
 namespace {
 
-constexpr size_t kMaxLag = 4096;                      // samples searched for the delay
-constexpr size_t kProbeFrames = 16384 + 2 * kMaxLag;  // MeasureLatency lets the first kMaxLag settle
-constexpr float kProbeLevel = 0.3f;                   // uniform white noise, peak
+constexpr float kProbeLevel = 0.3f;  // uniform white noise, peak
 constexpr unsigned kProbeSeed = 20261218;
 
 // What the plug-in reports, in words.
@@ -37,7 +35,7 @@ bool ProbeDelay(CPluginInstance& twin, int32_t channels, int32_t blockSize, long
     std::vector<float> output;
     if (!RenderAligned(twin, probe, channels, blockSize, 0, &output, error))
         return false;
-    *lag = MeasureLatency(probe, output, channels, 0, kMaxLag);
+    *lag = MeasureLatency(probe, output, channels, 0, kProbeMaxLag);
     return true;
 }
 

@@ -4,6 +4,7 @@
 // past the end of the input flushes what the delay holds back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,9 +12,16 @@
 
 class CPluginInstance;
 
+// The delay probe: the longest delay it finds, in samples, and its length in
+// frames: 16384 correlated frames, with kProbeMaxLag before them for the
+// effect to settle and kProbeMaxLag after them for the lag (MeasureLatency,
+// latency.h).
+constexpr size_t kProbeMaxLag = 4096;
+constexpr size_t kProbeFrames = 16384 + 2 * kProbeMaxLag;
+
 // The delay of a started instance at its settings: loud seeded white noise
-// (24576 frames, different in each channel) run through it, measured on the
-// first channel with MeasureLatency (latency.h) up to 4096 samples. *lag is
+// (kProbeFrames frames, different in each channel) run through it, measured
+// on the first channel with MeasureLatency up to kProbeMaxLag samples. *lag is
 // −1 when the probe came out silent (a gate that mutes it). Probe a twin of
 // the instance that renders, started and set the same way: the probe leaves
 // its state behind. False with a message when the plug-in fails to process.

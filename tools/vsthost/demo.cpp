@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "alignedrender.h"
+#include "audiofile.h"
 #include "plugininstance.h"
-#include "wavfile.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 // QuellixRender: runs an audio file through one effect in any of the three
 // plug-in formats (plugininstance.h); --help says how to use it.
 //
-// The file streams through block by block (wavfile.h), so memory does not
+// The file streams through block by block (audiofile.h), so memory does not
 // grow with its length, and the output lines up with the input
 // (alignedrender.h). The output is written whole or not at all: a temporary
 // file beside it replaces it only when everything succeeded, and an output
-// that is the input is refused before anything is opened. A file-size limit
-// is an ordinary write error (SIGXFSZ is ignored); an interruption removes
-// the temporary file. Errors go to standard error with exit status 1, usage
+// that is the input, or an existing one that is not a regular file the user
+// may write, is refused before anything is opened. A file-size limit
+// is an ordinary write error (SIGXFSZ is ignored); a signal that ends the
+// program removes the temporary file. Errors go to standard error with exit status 1, usage
 // errors with 2.
 #include <signal.h>
 #include <sys/stat.h>
@@ -27,8 +28,8 @@
 #include <vector>
 
 #include "alignedrender.h"
+#include "audiofile.h"
 #include "plugininstance.h"
-#include "wavfile.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ const char* const kHelp =
     "Runs the audio file IN (mono or stereo, any format libsndfile reads) through\n"
     "one effect and writes OUT, a 32-bit float WAV file with IN's rate and length.\n"
     "OUT must end in .wav; it is replaced only when the whole render succeeded.\n"
+    "An existing OUT must be a regular file that you may write.\n"
     "\n"
     "PLUGIN names the effect in one of two forms:\n"
     "  a VST 2.4 plug-in file, for example\n"
@@ -142,14 +144,36 @@ bool EndsWithWav(const std::string& path)
     return true;
 }
 
-// The temporary output file, removed when a signal ends the program: the
-// signals that stop a program from its terminal, a pipeline or another
-// process. One ignored when the program started (nohup, a background job)
-// stays ignored.
+// The temporary output file, removed when a signal ends the program: any
+// signal that can be caught and whose default action ends the program, from
+// a terminal, a pipeline, another process, a limit or a fault. One ignored
+// when the program started (nohup, a background job) stays ignored, and one
+// that something else already handles (a sanitizer's fault handler) stays
+// with it. SIGXFSZ is ignored from the start (main).
 char g_TemporaryPath[PATH_MAX] = "";
-constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
+// Whether a signal's default action ends the program, and a handler may
+// take its place.
+bool EndsTheProgram(int signal)
+{
+    if (signal > SIGSYS && signal < SIGRTMIN)
+        return false;  // the C library's own
+    switch (signal) {
+    case SIGKILL:
+    case SIGSTOP: return false;  // cannot be caught
+    case SIGCHLD:
+    case SIGCONT:
+    case SIGURG:
+    case SIGWINCH: return false;  // ignored by default
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU: return false;  // stop the program
+    default: return true;
+    }
+}
 
 // Once the path is empty, the signal ends the program as it would have.
+// Async-signal-safe: unlink, signal and raise only.
 void RemoveTemporaryAndDie(int signal)
 {
     if (g_TemporaryPath[0] != '\0')
@@ -162,11 +186,12 @@ void RemoveTemporaryAndDie(int signal)
 // exists: the signals wait until both are done.
 bool OpenWatched(CAudioWriter* writer, const std::string& path, int32_t channels, int32_t rate, std::string* error)
 {
-    sigset_t interruptions, previous;
-    sigemptyset(&interruptions);
-    for (int signal : kInterruptions)
-        sigaddset(&interruptions, signal);
-    sigprocmask(SIG_BLOCK, &interruptions, &previous);
+    sigset_t ending, previous;
+    sigemptyset(&ending);
+    for (int signal = 1; signal <= SIGRTMAX; ++signal)
+        if (EndsTheProgram(signal))
+            sigaddset(&ending, signal);
+    sigprocmask(SIG_BLOCK, &ending, &previous);
     const bool opened = writer->Open(path, channels, rate, error);
     const std::string& temporary = writer->TemporaryPath();
     if (opened && temporary.size() < sizeof g_TemporaryPath) {
@@ -174,9 +199,10 @@ bool OpenWatched(CAudioWriter* writer, const std::string& path, int32_t channels
         struct sigaction handler = {};
         handler.sa_handler = RemoveTemporaryAndDie;
         sigfillset(&handler.sa_mask);
-        for (int signal : kInterruptions) {
+        for (int signal = 1; signal <= SIGRTMAX; ++signal) {
             struct sigaction present = {};
-            if (sigaction(signal, nullptr, &present) == 0 && present.sa_handler != SIG_IGN)
+            if (sigismember(&ending, signal) == 1 && sigaction(signal, nullptr, &present) == 0 &&
+                present.sa_handler == SIG_DFL)
                 sigaction(signal, &handler, nullptr);
         }
     }
@@ -189,22 +215,36 @@ void ForgetTemporary()
     g_TemporaryPath[0] = '\0';
 }
 
-// The plug-in of the command line, whose program and parameters are in its
-// ranges; null with a message otherwise.
-std::unique_ptr<CPluginInstance> OpenChecked(const COptions& options, std::string* error)
+// "the plug-in's programs are 0 to 2": the indices a plug-in takes.
+std::string ValidIndices(int32_t count, const std::string& things, const std::string& thing)
 {
+    if (count <= 0)
+        return "the plug-in has no " + things;
+    if (count == 1)
+        return "the plug-in's only " + thing + " is 0";
+    return "the plug-in's " + things + " are 0 to " + std::to_string(count - 1);
+}
+
+// The plug-in of the command line, whose program and parameters are in its
+// ranges; null with a message otherwise, and *usage set when the command line
+// asked for a program or parameter the plug-in does not have.
+std::unique_ptr<CPluginInstance> OpenChecked(const COptions& options, bool* usage, std::string* error)
+{
+    *usage = false;
     std::unique_ptr<CPluginInstance> plugin = OpenPlugin(options.files[0], error);
     if (plugin == nullptr)
         return nullptr;
     if (options.program >= plugin->ProgramCount()) {
-        *error = "program " + std::to_string(options.program) + " out of range (the plug-in has " +
-                 std::to_string(plugin->ProgramCount()) + ")";
+        *usage = true;
+        *error = "program " + std::to_string(options.program) + " out of range: " +
+                 ValidIndices(plugin->ProgramCount(), "programs", "program");
         return nullptr;
     }
     for (const auto& param : options.params)
         if (param.first >= plugin->ParameterCount()) {
-            *error = "parameter " + std::to_string(param.first) + " out of range (the plug-in has " +
-                     std::to_string(plugin->ParameterCount()) + ")";
+            *usage = true;
+            *error = "parameter " + std::to_string(param.first) + " out of range: " +
+                     ValidIndices(plugin->ParameterCount(), "parameters", "parameter");
             return nullptr;
         }
     return plugin;
@@ -221,9 +261,10 @@ void ApplySettings(CPluginInstance& plugin, const COptions& options)
 int List(const COptions& options)
 {
     std::string error;
-    std::unique_ptr<CPluginInstance> plugin = OpenChecked(options, &error);
+    bool usage = false;
+    std::unique_ptr<CPluginInstance> plugin = OpenChecked(options, &usage, &error);
     if (plugin == nullptr)
-        return Fail(error);
+        return usage ? Usage(error) : Fail(error);
     ApplySettings(*plugin, options);
 
     std::printf("%s (%s)\n", plugin->EffectName().c_str(), options.files[0].c_str());
@@ -307,11 +348,14 @@ int Render(const COptions& options)
     if (stat(in.c_str(), &input) == 0 && stat(out.c_str(), &output) == 0 && input.st_dev == output.st_dev &&
         input.st_ino == output.st_ino)
         return Fail("the output " + out + " is the input file " + in + "; name another output file");
-
     std::string error;
-    std::unique_ptr<CPluginInstance> plugin = OpenChecked(options, &error);
-    if (plugin == nullptr)
+    if (!CheckOutputFile(out, &error))
         return Fail(error);
+
+    bool usage = false;
+    std::unique_ptr<CPluginInstance> plugin = OpenChecked(options, &usage, &error);
+    if (plugin == nullptr)
+        return usage ? Usage(error) : Fail(error);
 
     CAudioReader reader;
     if (!reader.Open(in, &error))

@@ -35,7 +35,10 @@ bool CVstHost::Load(const std::string& path, std::string* error)
         *error = "no such file: " + path;
         return false;
     }
-    m_pLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // dlopen searches the library path for a name without a slash; a
+    // plug-in file is always a path, from the current folder when relative.
+    const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+    m_pLibrary = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (m_pLibrary == nullptr) {
         const char* reason = dlerror();
         *error = "not a plug-in library: " + path + (reason != nullptr ? std::string(" (") + reason + ")" : "");

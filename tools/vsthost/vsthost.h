@@ -1,9 +1,10 @@
 // CVstHost: a small host for one instance of a VST 2.4 plug-in file, shared
 // by the renderer, the demo and the tests.
 //
-// Load opens the file (dlopen, local symbols), finds "VSTPluginMain" (or
-// "main_macho", or the older Linux "main"), creates an instance with this host's callback and checks
-// the record. The typed helpers below wrap the record's dispatcher; the
+// Load opens the file (dlopen, local symbols; a name without a slash is a
+// file in the current folder, never one the library path finds), finds
+// "VSTPluginMain" (or "main_macho", or the older Linux "main"), creates an
+// instance with this host's callback and checks the record. The typed helpers below wrap the record's dispatcher; the
 // destructor closes the instance and releases the file. Several hosts may
 // load the same file: the file is loaded once and each gets its own instance.
 //

@@ -20,12 +20,14 @@ public:
     CAudioReader(const CAudioReader&) = delete;
     CAudioReader& operator=(const CAudioReader&) = delete;
 
-    // False with a message in *error when libsndfile cannot open the file.
+    // False with a message in *error for a folder or a file libsndfile cannot
+    // open.
     bool Open(const std::string& path, std::string* error);
     int32_t Channels() const { return m_lChannels; }
     int32_t SampleRate() const { return m_lSampleRate; }
-    // The frame count the header gives, or −1 when it gives none (a stream
-    // written without knowing its length, a format that keeps no count).
+    // The frame count the header states, or −1 when it states none (a stream
+    // written without knowing its length, a format whose count libsndfile
+    // works out from the file's length, such as W64 and VOC).
     int64_t HeaderFrames() const { return m_llHeaderFrames; }
     // Reads up to `frames` frames; fewer only at the end of the file. The
     // number read, 0 at the end, or −1 with a message on a read error.
@@ -41,14 +43,18 @@ private:
     int64_t m_llFramesRead = 0;
 };
 
-// Writes a 32-bit float WAV file whole or not at all. Open creates a
-// temporary file beside the target (beside the final target of a symbolic
-// link, so that the link stays), with the permissions a plain create gives
-// (0666 less the umask); Commit flushes it and renames it over the target.
-// Until then the target is untouched; a failure, Abandon or the destructor
-// removes the temporary file. Output that outgrows WAV's 4 GiB becomes RF64
-// (libsndfile writes plain WAV while it fits). Every message names the
-// target and gives the system's reason.
+// Writes a 32-bit float WAV file whole or not at all. Open refuses a target
+// (the final target of a symbolic link) that exists and is not a regular file
+// this process may write, and creates a temporary file beside it (so that a
+// link stays) under a short name of its own: with the permissions a plain
+// create gives (0666 less the umask) for a new file, or with the permission
+// bits of the file it replaces, and its owner and group where the process
+// may give them. Commit flushes it and renames it over the target, so that
+// another hard link to the old file keeps the old content. Until then the
+// target is untouched; a failure, Abandon or the destructor removes the
+// temporary file. Output that outgrows WAV's 4 GiB becomes RF64 (libsndfile
+// writes plain WAV while it fits). Every message names the target and gives
+// the system's reason.
 class CAudioWriter {
 public:
     CAudioWriter() = default;
@@ -56,8 +62,8 @@ public:
     CAudioWriter(const CAudioWriter&) = delete;
     CAudioWriter& operator=(const CAudioWriter&) = delete;
 
-    // False with a message when the target is a folder or the temporary
-    // file cannot be made.
+    // False with a message when the target may not be replaced (as
+    // CheckOutputFile says) or the temporary file cannot be made.
     bool Open(const std::string& path, int32_t channels, int32_t sampleRate, std::string* error);
     bool Write(const float* interleaved, int64_t frames, std::string* error);
     bool Commit(std::string* error);
@@ -75,6 +81,12 @@ private:
     std::string m_Target;
     std::string m_TempPath;
 };
+
+// Whether CAudioWriter may write `path`: true when nothing exists there yet
+// or a regular file this process may write (as a shell's redirection checks
+// it); false with a message that says why not otherwise (a folder, a named
+// pipe, a device or a socket, links that go round, "Permission denied").
+bool CheckOutputFile(const std::string& path, std::string* error);
 
 // A whole signal in memory: for short generated signals and the tests.
 struct CAudioFile {

@@ -1,4 +1,4 @@
-#include "wavfile.h"
+#include "audiofile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -17,20 +18,24 @@ constexpr int64_t kReadChunk = 4096;  // frames per read of a whole file
 constexpr int kMaxLinks = 40;         // links followed to the target, as the kernel does
 constexpr int kNameAttempts = 100;    // temporary names tried before giving up
 
-// A file opened as a stream of unknown length: libsndfile trims the count of
-// a regular file to the data it holds, so only this way does the header's
-// own count show.
-sf_count_t UnknownLength(void*)
+// A file opened as if it were `length` bytes long: libsndfile trims the
+// count of a regular file to the data it holds, so only this way does the
+// header's own count show.
+struct CClaimedFile {
+    int file;
+    sf_count_t length;
+};
+sf_count_t ClaimedLength(void* file)
 {
-    return SF_COUNT_MAX;
+    return static_cast<CClaimedFile*>(file)->length;
 }
 sf_count_t SeekFile(sf_count_t offset, int whence, void* file)
 {
-    return lseek(*static_cast<int*>(file), offset, whence);
+    return lseek(static_cast<CClaimedFile*>(file)->file, offset, whence);
 }
 sf_count_t ReadFile(void* data, sf_count_t bytes, void* file)
 {
-    return read(*static_cast<int*>(file), data, static_cast<size_t>(bytes));
+    return read(static_cast<CClaimedFile*>(file)->file, data, static_cast<size_t>(bytes));
 }
 sf_count_t WriteNothing(const void*, sf_count_t, void*)
 {
@@ -38,7 +43,42 @@ sf_count_t WriteNothing(const void*, sf_count_t, void*)
 }
 sf_count_t TellFile(void* file)
 {
-    return lseek(*static_cast<int*>(file), 0, SEEK_CUR);
+    return lseek(static_cast<CClaimedFile*>(file)->file, 0, SEEK_CUR);
+}
+
+// The frame count libsndfile gives for the file as if it were `length`
+// bytes long; −1 when it does not open so.
+int64_t CountAtLength(const std::string& path, sf_count_t length)
+{
+    CClaimedFile claimed = {open(path.c_str(), O_RDONLY | O_CLOEXEC), length};
+    if (claimed.file < 0)
+        return -1;
+    SF_VIRTUAL_IO stream = {ClaimedLength, SeekFile, ReadFile, WriteNothing, TellFile};
+    SF_INFO info = {};
+    int64_t frames = -1;
+    if (SNDFILE* sound = sf_open_virtual(&stream, SFM_READ, &info, &claimed)) {
+        frames = info.frames;
+        sf_close(sound);
+    }
+    close(claimed.file);
+    return frames;
+}
+
+// The formats whose header libsndfile can take a frame count from. The
+// others (W64, VOC, PAF, NIST, …) always work the count out from the file's
+// length, and SDS reads through the whole length it is given while it opens.
+bool MayStateFrames(int format)
+{
+    switch (format & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+    case SF_FORMAT_RF64:
+    case SF_FORMAT_AIFF:
+    case SF_FORMAT_AU:
+    case SF_FORMAT_CAF:
+    case SF_FORMAT_FLAC: return true;
+    default: return false;
+    }
 }
 
 // Bytes of one sample of a plain PCM or float subformat; 0 for the others.
@@ -56,29 +96,31 @@ int64_t SampleBytes(int format)
     }
 }
 
-// The frame count a file's header gives, −1 for none. A WAV header whose
-// data size is all ones, as a writer to a pipe leaves it, gives none.
+// The frame count a file's header states, −1 for none. Where a header leaves
+// the count out (an AU file written to a pipe, an AIFF file whose sound data
+// has no size), libsndfile works it out from the file's length: seen at two
+// lengths, such a count follows the length; from a pipe, whose length
+// libsndfile takes as SF_COUNT_MAX, its data fills more than half of that. A
+// WAV header whose data size is all ones, as a writer to a pipe leaves it,
+// states none either.
 int64_t ClaimedFrames(const std::string& path, const SF_INFO& opened)
 {
+    if (!MayStateFrames(opened.format))
+        return -1;
+    const int64_t frameBytes = SampleBytes(opened.format) * opened.channels;
     sf_count_t frames = opened.frames;
     if (opened.seekable) {
-        const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (file >= 0) {
-            int handle = file;
-            SF_VIRTUAL_IO stream = {UnknownLength, SeekFile, ReadFile, WriteNothing, TellFile};
-            SF_INFO info = {};
-            if (SNDFILE* sound = sf_open_virtual(&stream, SFM_READ, &info, &handle)) {
-                if (info.frames != SF_COUNT_MAX)
-                    frames = info.frames;
-                sf_close(sound);
-            }
-            close(file);
-        }
+        const int64_t longest = CountAtLength(path, SF_COUNT_MAX);
+        if (longest != CountAtLength(path, SF_COUNT_MAX / 2))
+            return -1;
+        if (longest >= 0)
+            frames = longest;
+    } else if (frameBytes == 0 || frames > SF_COUNT_MAX / 2 / frameBytes) {
+        return -1;
     }
     if (frames < 0 || frames == SF_COUNT_MAX)
         return -1;
     const int major = opened.format & SF_FORMAT_TYPEMASK;
-    const int64_t frameBytes = SampleBytes(opened.format) * opened.channels;
     constexpr int64_t kAllOnes = 0xFFFFFFFF;
     if ((major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) && frameBytes > 0 &&
         (frames + 1) * frameBytes > kAllOnes)
@@ -114,6 +156,35 @@ bool FinalTarget(std::string path, std::string* target)
     return false;
 }
 
+// What a file that is not a regular one or a folder is, in words.
+const char* SpecialFileType(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a named pipe (FIFO)";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "a special file";
+}
+
+// Why a new file may not replace the existing `target` that `path` names
+// (itself or through links); empty when it may: a regular file that this
+// process may write, as a shell's redirection would.
+std::string Unreplaceable(const std::string& path, const std::string& target, const struct stat& existing)
+{
+    if (S_ISDIR(existing.st_mode))
+        return std::strerror(EISDIR);
+    if (!S_ISREG(existing.st_mode))
+        return (target == path ? std::string("it") : target) + " is " + SpecialFileType(existing.st_mode) +
+               ", not a regular file";
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return std::strerror(errno);
+    return "";
+}
+
 // The reason for a failed step: the system's when it set one.
 std::string Reason(int number, SNDFILE* sound)
 {
@@ -130,6 +201,12 @@ CAudioReader::~CAudioReader()
 
 bool CAudioReader::Open(const std::string& path, std::string* error)
 {
+    // libsndfile opens a folder and finds no format in it.
+    struct stat file;
+    if (stat(path.c_str(), &file) == 0 && S_ISDIR(file.st_mode)) {
+        *error = "cannot read " + path + ": " + std::strerror(EISDIR);
+        return false;
+    }
     SF_INFO info = {};
     SNDFILE* sound = sf_open(path.c_str(), SFM_READ, &info);
     if (sound == nullptr) {
@@ -175,18 +252,26 @@ bool CAudioWriter::Open(const std::string& path, int32_t channels, int32_t sampl
     m_Path = path;
     if (!FinalTarget(path, &m_Target))
         return Fail(std::strerror(ELOOP), error);
-    struct stat info;
-    if (stat(m_Target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        return Fail(std::strerror(EISDIR), error);
+    struct stat existing;
+    const bool replacing = stat(m_Target.c_str(), &existing) == 0;
+    if (replacing) {
+        const std::string reason = Unreplaceable(path, m_Target, existing);
+        if (!reason.empty())
+            return Fail(reason, error);
+    }
 
-    // A new name beside the target, created with the mode a plain create gives.
+    // A new name beside the target, so that the rename stays in one file
+    // system, and of a fixed length, so that it fits wherever the target's
+    // name does; created with the mode a plain create gives, or private
+    // until it has the mode of the file it replaces.
     const std::string folder = Folder(m_Target);
-    const std::string name = m_Target.substr(m_Target.find_last_of('/') + 1);
     std::random_device device;
     std::mt19937 random(device());
     for (int attempt = 0; attempt < kNameAttempts && m_iFile < 0; ++attempt) {
-        const std::string candidate = folder + "/." + name + "." + std::to_string(random() % 1000000) + ".part";
-        m_iFile = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        char name[32];
+        std::snprintf(name, sizeof name, "/.quellix-%06u.part", static_cast<unsigned>(random() % 1000000));
+        const std::string candidate = folder + name;
+        m_iFile = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
         if (m_iFile >= 0)
             m_TempPath = candidate;
         else if (errno != EEXIST)
@@ -194,6 +279,18 @@ bool CAudioWriter::Open(const std::string& path, int32_t channels, int32_t sampl
     }
     if (m_iFile < 0)
         return Fail(std::strerror(EEXIST), error);
+    // The replaced file's owner and group where this process may give them
+    // (EPERM: only its group, or neither), then its permission bits.
+    if (replacing) {
+        if (fchown(m_iFile, existing.st_uid, existing.st_gid) != 0) {
+            if (errno != EPERM)
+                return Fail(std::strerror(errno), error);
+            if (fchown(m_iFile, static_cast<uid_t>(-1), existing.st_gid) != 0 && errno != EPERM)
+                return Fail(std::strerror(errno), error);
+        }
+        if (fchmod(m_iFile, existing.st_mode & 0777) != 0)
+            return Fail(std::strerror(errno), error);
+    }
 
     SF_INFO format = {};
     format.channels = channels;
@@ -252,6 +349,22 @@ bool CAudioWriter::Fail(const std::string& reason, std::string* error)
     *error = "cannot write " + m_Path + ": " + reason;
     Abandon();
     return false;
+}
+
+bool CheckOutputFile(const std::string& path, std::string* error)
+{
+    std::string target;
+    if (!FinalTarget(path, &target)) {
+        *error = "cannot write " + path + ": " + std::strerror(ELOOP);
+        return false;
+    }
+    struct stat existing;
+    if (stat(target.c_str(), &existing) != 0)
+        return true;
+    const std::string reason = Unreplaceable(path, target, existing);
+    if (!reason.empty())
+        *error = "cannot write " + path + ": " + reason;
+    return reason.empty();
 }
 
 bool ReadAudioFile(const std::string& path, CAudioFile* file, std::string* error)
