@@ -935,6 +935,43 @@ TEST(Renderer, OutputLinesUpWithTheInputInEveryFormat)
     }
 }
 
+// A file shorter than the block is one short block, and the silence after
+// it is a longer one, beyond the 512 frames AudioSuite announces: the effect
+// grows for it and keeps the audio it holds, so the AudioSuite render equals
+// the VST render sample for sample, as it does for longer files.
+TEST(Renderer, AFileShorterThanTheBlockRendersAlikeInAudioSuiteAndVst)
+{
+    constexpr int32_t kBlock = 1024;
+    CTempFolder folder;
+    SeededRandom random(31);
+    for (size_t frames : {size_t{1}, size_t{400}, size_t{1000}, size_t{1024}, size_t{3000}}) {
+        const std::string in = WriteNoise(folder, 2, frames, random);
+        for (const EffectFacts& facts : Effects()) {
+            SCOPED_TRACE(std::string(facts.key) + ", " + std::to_string(frames) + " frames");
+            std::vector<float> samples[2];
+            const std::string plugins[2] = {vsttest::BuiltFile(facts.vstFile),
+                                            std::string(SUITE_PLUGIN_BUNDLE) + ":" + facts.id};
+            for (int i = 0; i < 2; ++i) {
+                const std::string out = (folder.Path() / "out.wav").string();
+                const CRendererRun run = Render({"--block", std::to_string(kBlock), plugins[i], in, out});
+                ASSERT_EQ(run.status, 0) << run.err;
+                CAudioFile rendered;
+                std::string error;
+                ASSERT_TRUE(ReadAudioFile(out, &rendered, &error)) << error;
+                ASSERT_EQ(rendered.m_Samples.size(), 2 * frames);
+                samples[i] = rendered.m_Samples;
+            }
+            for (size_t s = 0; s < samples[0].size(); ++s)
+                ASSERT_EQ(samples[1][s], samples[0][s]) << "sample " << s;
+            if (frames == 1)
+                continue;  // a gate may well hold back a single sample
+            const auto louder = [](float a, float b) { return std::fabs(a) < std::fabs(b); };
+            EXPECT_GT(std::fabs(*std::max_element(samples[0].begin(), samples[0].end(), louder)), 0.01f)
+                << "a render of silence";
+        }
+    }
+}
+
 // Memory does not grow with the file: rendering 10 s and 3 min of stereo
 // 48 kHz audio (a whole-file render of the long one held 138 MB of samples)
 // peaks below the same bound, about twice what it takes (8 MB, 32 MB under
