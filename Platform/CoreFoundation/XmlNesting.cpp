@@ -1,6 +1,7 @@
 #include "XmlNesting.h"
 
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -94,47 +95,100 @@ bool QuotesPaired(std::string_view text)
     return true;
 }
 
-enum class CTag { kStart, kEmpty, kEnd, kOther, kMalformed };
+enum class CTagKind { kStart, kEmpty, kEnd, kOther, kMalformed };
+
+struct CTag {
+    CTagKind kind;
+    std::string_view name;  // of an element's tag
+};
 
 // One piece of markup other than a comment or CDATA section, given the text
 // between its '<' and its first '>'.
 CTag ReadTag(std::string_view text)
 {
     if (text.find('<') != std::string_view::npos)
-        return CTag::kMalformed;
+        return {CTagKind::kMalformed, {}};
     CMarkupReader reader(text);
     if (reader.Take('?')) {
         // A processing instruction such as the XML declaration: a target name,
         // then anything up to "?>".
         const bool named = !reader.Name().empty();
-        return named && text.back() == '?' && QuotesPaired(text) ? CTag::kOther : CTag::kMalformed;
+        return {named && text.back() == '?' && QuotesPaired(text) ? CTagKind::kOther : CTagKind::kMalformed, {}};
     }
     if (reader.Take('!')) {
         // The document type, with an external identifier at most.
         const bool doctype = reader.Name() == "DOCTYPE" && reader.SkipSpace();
         const bool subset = text.find('[') != std::string_view::npos;
-        return doctype && !subset && QuotesPaired(text) ? CTag::kOther : CTag::kMalformed;
+        return {doctype && !subset && QuotesPaired(text) ? CTagKind::kOther : CTagKind::kMalformed, {}};
     }
     const bool end = reader.Take('/');
     const std::string_view name = reader.Name();
     if (name.empty())
-        return CTag::kMalformed;
+        return {CTagKind::kMalformed, {}};
     const bool spaced = reader.SkipSpace();
     if (!end && spaced && name == "plist" && reader.Name() == "version") {
         reader.SkipSpace();
         if (!reader.Take('='))
-            return CTag::kMalformed;
+            return {CTagKind::kMalformed, {}};
         reader.SkipSpace();
         if (!reader.QuotedValue())
-            return CTag::kMalformed;
+            return {CTagKind::kMalformed, {}};
         reader.SkipSpace();
     }
     if (end)
-        return reader.AtEnd() ? CTag::kEnd : CTag::kMalformed;
+        return {reader.AtEnd() ? CTagKind::kEnd : CTagKind::kMalformed, name};
     if (reader.AtEnd())
-        return CTag::kStart;
-    return reader.Take('/') && reader.AtEnd() ? CTag::kEmpty : CTag::kMalformed;
+        return {CTagKind::kStart, name};
+    return {reader.Take('/') && reader.AtEnd() ? CTagKind::kEmpty : CTagKind::kMalformed, name};
 }
+
+// The elements of a document as the scan meets them: their nesting, the one
+// root element and the one value of each <plist>.
+class CElements {
+public:
+    explicit CElements(size_t maxDepth) : m_MaxDepth(maxDepth) {}
+
+    // An element begins (an empty one also ends at once).
+    cf::CXmlNesting Begin(std::string_view name, bool empty)
+    {
+        // XML has one root element: libplist would take an empty root as the
+        // parent of what follows. A <plist> holds one value: libplist would
+        // likewise nest a second one in an empty first one.
+        if (m_Open.empty() ? m_bRootClosed : m_Open.back().plist && m_Open.back().holdsElement)
+            return cf::CXmlNesting::kMalformed;
+        if (!m_Open.empty())
+            m_Open.back().holdsElement = true;
+        // An empty element is a level of its own: "<array/>" inside the
+        // deepest open element makes libplist's tree one deeper.
+        if (m_Open.size() + 1 > m_MaxDepth)
+            return cf::CXmlNesting::kTooDeep;
+        if (empty)
+            m_bRootClosed = m_Open.empty();
+        else
+            m_Open.push_back({name == "plist", false});
+        return cf::CXmlNesting::kWithin;
+    }
+
+    // The innermost open element ends.
+    cf::CXmlNesting End()
+    {
+        if (m_Open.empty())
+            return cf::CXmlNesting::kMalformed;
+        m_Open.pop_back();
+        m_bRootClosed = m_Open.empty();
+        return cf::CXmlNesting::kWithin;
+    }
+
+private:
+    struct COpen {
+        bool plist;
+        bool holdsElement;
+    };
+
+    size_t m_MaxDepth;
+    std::vector<COpen> m_Open;  // at most m_MaxDepth
+    bool m_bRootClosed = false;
+};
 
 }  // namespace
 
@@ -144,7 +198,7 @@ cf::CXmlNesting cf::CheckXmlNesting(const char* text, size_t length, size_t maxD
     // XML text holds no NUL; the parser would end a name or text there.
     if (xml.find('\0') != std::string_view::npos)
         return CXmlNesting::kMalformed;
-    size_t depth = 0;
+    CElements elements(maxDepth);
     size_t at = 0;
     while ((at = xml.find('<', at)) != std::string_view::npos) {
         const std::string_view rest = xml.substr(at);
@@ -166,27 +220,24 @@ cf::CXmlNesting cf::CheckXmlNesting(const char* text, size_t length, size_t maxD
         const size_t close = xml.find('>', at + 1);
         if (close == std::string_view::npos)
             return CXmlNesting::kMalformed;
-        switch (ReadTag(xml.substr(at + 1, close - at - 1))) {
-        case CTag::kStart:
-            if (++depth > maxDepth)
-                return CXmlNesting::kTooDeep;
+        const CTag tag = ReadTag(xml.substr(at + 1, close - at - 1));
+        CXmlNesting check = CXmlNesting::kWithin;
+        switch (tag.kind) {
+        case CTagKind::kStart:
+        case CTagKind::kEmpty:
+            check = elements.Begin(tag.name, tag.kind == CTagKind::kEmpty);
             break;
-        case CTag::kEnd:
-            if (depth == 0)
-                return CXmlNesting::kMalformed;
-            --depth;
+        case CTagKind::kEnd:
+            check = elements.End();
             break;
-        case CTag::kEmpty:
-            // An empty element is a level of its own: "<array/>" inside the
-            // deepest open element makes libplist's tree one deeper.
-            if (depth + 1 > maxDepth)
-                return CXmlNesting::kTooDeep;
+        case CTagKind::kOther:
             break;
-        case CTag::kOther:
+        case CTagKind::kMalformed:
+            check = CXmlNesting::kMalformed;
             break;
-        case CTag::kMalformed:
-            return CXmlNesting::kMalformed;
         }
+        if (check != CXmlNesting::kWithin)
+            return check;
         at = close + 1;
     }
     return CXmlNesting::kWithin;

@@ -28,12 +28,14 @@ constexpr size_t kMaxPropertyListElementDepth = static_cast<size_t>(kQuellixProp
 // - a processing instruction (`<?name ...?>`) or a document type (`<!DOCTYPE
 //   ...>`, without an internal subset) may hold quoted text, each quote closed
 //   by its own kind within the markup and holding no quote of either kind;
-// - no other declaration, and no NUL byte.
+// - no other declaration, and no NUL byte;
+// - one root element, and at most one element inside each <plist>.
 //
 // So the '>' that ends a tag is the same whether a reader honours double
-// quotes, single quotes, both or neither, and a parser of such a text can
-// nest no deeper than the count here. Anything else, a closing tag with no
-// open element, or markup that does not end, is malformed.
+// quotes, single quotes, both or neither, every element is the child of the
+// one it appears in, and a parser of such a text can nest no deeper than the
+// count here. Anything else, a closing tag with no open element, an element
+// after the root element, or markup that does not end, is malformed.
 CXmlNesting CheckXmlNesting(const char* text, size_t length, size_t maxDepth);
 
 }  // namespace cf

@@ -281,6 +281,32 @@ TEST_F(PropertyList, AnEmptyElementCountsAsALevel)
               "property list nested deeper than 64 levels");
 }
 
+// A document holds one value. libplist reads a value after an empty root, or
+// after an empty first value of <plist>, as the empty one's child, and an
+// element after any other root as nothing; a value after the first inside
+// <plist> it drops. The reader refuses each before parsing.
+TEST_F(PropertyList, AValueAfterTheOneValueOfTheDocumentIsRefused)
+{
+    struct {
+        const char* name;
+        std::string xml;
+    } cases[] = {
+        {"after an empty root array", "<array/><true/>"},
+        {"after an empty root dictionary", "<dict/><key>a</key><string>b</string>"},
+        {"after a root", "<array></array><true/>"},
+        {"after an empty first value in <plist>", Wrap("<array/><true/>")},
+        {"after a first value in <plist>", Wrap("<true/><false/>")},
+        {"after <plist>", Wrap("<true/>") + "<true/>"},
+        {"after an empty <plist> value in an array", "<array><plist><array/><true/></plist></array>"},
+        // Nests one deeper in libplist's tree than the scan counts.
+        {"66 arrays after an empty root", "<array/>" + Containers(kQuellixPropertyListMaxNesting + 2)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WhyRefused(c.xml), "malformed XML") << c.name;
+    // Comments and instructions may follow the root element.
+    EXPECT_EQ(WhyRefused(Wrap("<true/>") + "<!-- end --><?note?>\n"), "read");
+}
+
 class PropertyListThreads : public cftest::CLiveObjectsTest {};
 
 // Reading, writing, comparing and releasing recurse once per level, and no
