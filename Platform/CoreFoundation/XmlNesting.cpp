@@ -1,5 +1,6 @@
 #include "XmlNesting.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,16 @@ bool IsNameChar(char c)
 bool IsQuote(char c)
 {
     return c == '"' || c == '\'';
+}
+
+// The bytes of text that are one of chars.
+template <typename... Chars>
+size_t CountOf(std::string_view text, Chars... chars)
+{
+    size_t count = 0;
+    for (const char c : text)
+        count += ((c == chars) || ...) ? 1 : 0;
+    return count;
 }
 
 // Reads the text of one piece of markup, between its '<' and its '>'.
@@ -143,40 +154,42 @@ CTag ReadTag(std::string_view text)
 }
 
 // The elements of a document as the scan meets them: their nesting, the one
-// root element and the one value of each <plist>.
+// root element, the one value of each <plist>, and the count of keys.
 class CElements {
 public:
-    explicit CElements(size_t maxDepth) : m_MaxDepth(maxDepth) {}
+    explicit CElements(const cf::CXmlLimits& limits) : m_Limits(limits) {}
 
     // An element begins (an empty one also ends at once).
-    cf::CXmlNesting Begin(std::string_view name, bool empty)
+    cf::CXmlCheck Begin(std::string_view name, bool empty)
     {
         // XML has one root element: libplist would take an empty root as the
         // parent of what follows. A <plist> holds one value: libplist would
         // likewise nest a second one in an empty first one.
         if (m_Open.empty() ? m_bRootClosed : m_Open.back().plist && m_Open.back().holdsElement)
-            return cf::CXmlNesting::kMalformed;
+            return cf::CXmlCheck::kMalformed;
         if (!m_Open.empty())
             m_Open.back().holdsElement = true;
         // An empty element is a level of its own: "<array/>" inside the
         // deepest open element makes libplist's tree one deeper.
-        if (m_Open.size() + 1 > m_MaxDepth)
-            return cf::CXmlNesting::kTooDeep;
+        if (m_Open.size() + 1 > m_Limits.depth)
+            return cf::CXmlCheck::kTooDeep;
+        if (name == "key" && ++m_Keys > m_Limits.keys)
+            return cf::CXmlCheck::kTooManyKeys;
         if (empty)
             m_bRootClosed = m_Open.empty();
         else
             m_Open.push_back({name == "plist", false});
-        return cf::CXmlNesting::kWithin;
+        return cf::CXmlCheck::kWithin;
     }
 
     // The innermost open element ends.
-    cf::CXmlNesting End()
+    cf::CXmlCheck End()
     {
         if (m_Open.empty())
-            return cf::CXmlNesting::kMalformed;
+            return cf::CXmlCheck::kMalformed;
         m_Open.pop_back();
         m_bRootClosed = m_Open.empty();
-        return cf::CXmlNesting::kWithin;
+        return cf::CXmlCheck::kWithin;
     }
 
 private:
@@ -185,43 +198,58 @@ private:
         bool holdsElement;
     };
 
-    size_t m_MaxDepth;
-    std::vector<COpen> m_Open;  // at most m_MaxDepth
+    const cf::CXmlLimits& m_Limits;
+    std::vector<COpen> m_Open;  // at most m_Limits.depth
     bool m_bRootClosed = false;
+    size_t m_Keys = 0;
 };
 
 }  // namespace
 
-cf::CXmlNesting cf::CheckXmlNesting(const char* text, size_t length, size_t maxDepth)
+cf::CXmlCheck cf::CheckXml(const char* text, size_t length, const CXmlLimits& limits)
 {
     const std::string_view xml(text, length);
     // XML text holds no NUL; the parser would end a name or text there.
     if (xml.find('\0') != std::string_view::npos)
-        return CXmlNesting::kMalformed;
-    CElements elements(maxDepth);
+        return CXmlCheck::kMalformed;
+    CElements elements(limits);
+    size_t references = 0;
     size_t at = 0;
-    while ((at = xml.find('<', at)) != std::string_view::npos) {
+    for (;;) {
+        // Character data up to the next markup: each '&' starts a reference,
+        // and each '>' is written as one.
+        const size_t markup = std::min(xml.find('<', at), xml.size());
+        references += CountOf(xml.substr(at, markup - at), '&', '>');
+        if (references > limits.references)
+            return CXmlCheck::kTooManyReferences;
+        if (markup == xml.size())
+            break;
+        at = markup;
         const std::string_view rest = xml.substr(at);
         if (rest.compare(0, 4, "<!--") == 0) {
             // XML allows no "--" inside a comment, so the first one ends it.
             const size_t dashes = xml.find("--", at + 4);
             if (dashes == std::string_view::npos || dashes + 2 >= xml.size() || xml[dashes + 2] != '>')
-                return CXmlNesting::kMalformed;
+                return CXmlCheck::kMalformed;
             at = dashes + 3;
             continue;
         }
         if (rest.compare(0, 9, "<![CDATA[") == 0) {
+            // Its text is taken as it stands, and written with references.
             const size_t close = xml.find("]]>", at + 9);
             if (close == std::string_view::npos)
-                return CXmlNesting::kMalformed;
+                return CXmlCheck::kMalformed;
+            references += CountOf(xml.substr(at + 9, close - at - 9), '<', '>', '&');
+            if (references > limits.references)
+                return CXmlCheck::kTooManyReferences;
             at = close + 3;
             continue;
         }
         const size_t close = xml.find('>', at + 1);
         if (close == std::string_view::npos)
-            return CXmlNesting::kMalformed;
+            return CXmlCheck::kMalformed;
         const CTag tag = ReadTag(xml.substr(at + 1, close - at - 1));
-        CXmlNesting check = CXmlNesting::kWithin;
+        CXmlCheck check = CXmlCheck::kWithin;
         switch (tag.kind) {
         case CTagKind::kStart:
         case CTagKind::kEmpty:
@@ -233,12 +261,12 @@ cf::CXmlNesting cf::CheckXmlNesting(const char* text, size_t length, size_t maxD
         case CTagKind::kOther:
             break;
         case CTagKind::kMalformed:
-            check = CXmlNesting::kMalformed;
+            check = CXmlCheck::kMalformed;
             break;
         }
-        if (check != CXmlNesting::kWithin)
+        if (check != CXmlCheck::kWithin)
             return check;
         at = close + 1;
     }
-    return CXmlNesting::kWithin;
+    return CXmlCheck::kWithin;
 }

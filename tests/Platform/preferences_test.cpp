@@ -134,6 +134,15 @@ TEST_F(Preferences, ASynchronisationWithNothingToWriteCreatesNothing)
     EXPECT_FALSE(fs::exists(Machine()));
 }
 
+// count keys "Key 0", "Key 1"... with their numbers as text.
+std::string Entries(CFIndex count)
+{
+    std::string entries;
+    for (CFIndex i = 0; i < count; ++i)
+        entries += "<key>Key " + std::to_string(i) + "</key><string>" + std::to_string(i) + "</string>";
+    return entries;
+}
+
 TEST_F(Preferences, FilesThatDoNotReadAsADictionaryReadAsAbsentAndAreKept)
 {
     const std::string good = cftest::PropertyListXml(
@@ -149,6 +158,7 @@ TEST_F(Preferences, FilesThatDoNotReadAsADictionaryReadAsAbsentAndAreKept)
         {"too large", cftest::PropertyListXml("<dict><key>Pad</key><string>" +
                                               std::string(static_cast<size_t>(kQuellixPropertyListMaxBytes), ' ') +
                                               "</string></dict>")},
+        {"too many keys", cftest::PropertyListXml("<dict>" + Entries(kQuellixPropertyListMaxKeys + 1) + "</dict>")},
     };
     for (const auto& c : cases) {
         cftest::WriteFile(File(false), c.bytes);
@@ -193,6 +203,24 @@ TEST_F(Preferences, AFailedOrCrashedWriteLeavesTheFileAsItWas)
     m_Environment.Set("XDG_CONFIG_HOME", (m_Folder.Path() / "plain file" / "config").c_str());
     Set(false, kKey, CFSTR("no"));
     EXPECT_FALSE(Synchronize(false));
+}
+
+// A change that would take the file past the reader's limit of keys is not
+// stored: the file stays as it was, and still reads.
+TEST_F(Preferences, AStorePastTheLimitOfKeysFailsAndKeepsTheFile)
+{
+    const std::string full = cftest::PropertyListXml("<dict>" + Entries(kQuellixPropertyListMaxKeys) + "</dict>");
+    cftest::WriteFile(File(false), full);
+    ASSERT_TRUE(Synchronize(false));
+    Set(false, kKey, CFSTR("yes"));
+    EXPECT_FALSE(Synchronize(false));
+    EXPECT_EQ(cftest::ReadFile(File(false)), full);
+    EXPECT_EQ(Get(false), "<null>");
+    EXPECT_EQ(Get(false, "Key 0"), "0");
+    // Changing a key it holds is stored.
+    Set(false, "Key 0", CFSTR("changed"));
+    EXPECT_TRUE(Synchronize(false));
+    EXPECT_EQ(Probe({"prefs-get", kDomain, "current", "Key 0"}).output, "changed\n");
 }
 
 // Whatever sits at the lock's path in place of a regular file (a link
