@@ -1,8 +1,10 @@
 // The preference store: values across processes, the two user scopes and
 // their folders, the read-only any-user scope, files that are torn or
 // malformed, writes that fail or crash, and merging with other processes.
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -120,6 +122,59 @@ TEST_F(Preferences, AReadOnlyAnyUserScopeFailsAndTheCurrentUserTakesTheValue)
     // Child processes inherit the switch.
     EXPECT_EQ(Probe({"prefs-set", kDomain, "any", kKey, "no"}).output, "failed\n");
     EXPECT_EQ(Probe({"prefs-get", kDomain, "current", kKey}).output, "yes\n");
+}
+
+// Counts the opens of a file from when the object is made, by whatever
+// process (inotify). Closes are watched too: the kernel merges an event with
+// the same one queued just before it.
+class COpenCount {
+public:
+    explicit COpenCount(const fs::path& file) : m_iFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(inotify_add_watch(m_iFd, file.c_str(), IN_OPEN | IN_CLOSE), 0) << file;
+    }
+    ~COpenCount() { close(m_iFd); }
+    COpenCount(const COpenCount&) = delete;
+    COpenCount& operator=(const COpenCount&) = delete;
+
+    // The opens so far: the kernel queues each event before open returns.
+    int Opens()
+    {
+        alignas(inotify_event) char events[4096];
+        ssize_t got;
+        while ((got = read(m_iFd, events, sizeof events)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                m_iOpens += (event->mask & IN_OPEN) != 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_iOpens;
+    }
+
+private:
+    int m_iFd;
+    int m_iOpens = 0;
+};
+
+// The service reads a preference as the probe does: it synchronises the
+// domain, then copies the value. The first synchronisation of a domain reads
+// its file once; each later one reads it again.
+TEST_F(Preferences, AFirstSynchronisationReadsTheFileOnce)
+{
+    for (bool anyUser : {false, true}) {
+        const std::string scope = anyUser ? "any" : "current";
+        cftest::WriteFile(File(anyUser),
+                          cftest::PropertyListXml("<dict><key>Knobs Drag Vertical</key><string>yes</string></dict>"));
+        COpenCount file(File(anyUser));
+        EXPECT_EQ(Probe({"prefs-get", kDomain, scope, kKey}).output, "yes\n") << scope;
+        EXPECT_EQ(file.Opens(), 1) << scope;
+        EXPECT_TRUE(Synchronize(anyUser));
+        EXPECT_EQ(Get(anyUser), "yes") << scope;
+        EXPECT_EQ(file.Opens(), 2) << scope;
+        EXPECT_TRUE(Synchronize(anyUser));
+        EXPECT_EQ(file.Opens(), 3) << scope;
+    }
 }
 
 TEST_F(Preferences, ASynchronisationWithNothingToWriteCreatesNothing)
