@@ -136,12 +136,16 @@ bool Locate(CFStringRef applicationID, CFStringRef userName, CFStringRef hostNam
     return true;
 }
 
-// The cached domain, read from its file on first use. Called with the lock held.
-CDomain& Domain(const std::string& path)
+// The cached domain, read from its file on first use (*read, when given, says
+// whether it was read now). Called with the lock held.
+CDomain& Domain(const std::string& path, bool* read = nullptr)
 {
     CDomain& domain = Cache().domains[path];
-    if (domain.values == nullptr)
+    const bool first = domain.values == nullptr;
+    if (first)
         domain.Reload(path);
+    if (read != nullptr)
+        *read = first;
     return domain;
 }
 
@@ -207,9 +211,12 @@ Boolean CFPreferencesSynchronize(CFStringRef applicationID, CFStringRef userName
     if (!Locate(applicationID, userName, hostName, &path, &anyUser))
         return false;
     std::lock_guard<std::mutex> guard(Cache().lock);
-    CDomain& domain = Domain(path);
+    bool read = false;
+    CDomain& domain = Domain(path, &read);
     if (domain.pending.empty()) {
-        domain.Reload(path);
+        // A domain first used here has just been read.
+        if (!read)
+            domain.Reload(path);
         return true;
     }
     const bool stored = StoreChanges(path, anyUser, domain);

@@ -1,8 +1,9 @@
 // Property lists through libplist's XML reader and writer. Our own check of
-// size and nesting runs first, so libplist never builds a tree deeper than
-// kMaxPropertyListElementDepth, and freeing it (which recurses once per level)
-// needs little stack; the conversion between libplist's tree and CF objects
-// is bounded by the same nesting.
+// size, structure, nesting and counts runs first, so libplist never builds a
+// tree deeper than kMaxPropertyListElementDepth, and freeing it (which
+// recurses once per level) needs little stack, nor meets more keys or
+// references than it reads in bounded time; the conversion between libplist's
+// tree and CF objects is bounded by the same nesting.
 #include "CFPropertyList.h"
 
 #include <plist/plist.h>
@@ -148,14 +149,20 @@ CFPropertyListRef Read(CFDataRef data, CFOptionFlags mutability, std::string* wh
         *why = "property list larger than " + std::to_string(kQuellixPropertyListMaxBytes) + " bytes";
         return nullptr;
     }
-    switch (cf::CheckXmlNesting(text, static_cast<size_t>(length), cf::kMaxPropertyListElementDepth)) {
-    case cf::CXmlNesting::kTooDeep:
+    switch (cf::CheckXml(text, static_cast<size_t>(length), cf::kPropertyListXmlLimits)) {
+    case cf::CXmlCheck::kTooDeep:
         *why = "property list nested deeper than " + std::to_string(kQuellixPropertyListMaxNesting) + " levels";
         return nullptr;
-    case cf::CXmlNesting::kMalformed:
+    case cf::CXmlCheck::kTooManyKeys:
+        *why = "property list with more than " + std::to_string(kQuellixPropertyListMaxKeys) + " dictionary keys";
+        return nullptr;
+    case cf::CXmlCheck::kTooManyReferences:
+        *why = "property list with more than " + std::to_string(kQuellixPropertyListMaxReferences) + " references";
+        return nullptr;
+    case cf::CXmlCheck::kMalformed:
         *why = "malformed XML";
         return nullptr;
-    case cf::CXmlNesting::kWithin:
+    case cf::CXmlCheck::kWithin:
         break;
     }
     plist_t root = nullptr;
@@ -171,15 +178,38 @@ CFPropertyListRef Read(CFDataRef data, CFOptionFlags mutability, std::string* wh
     return list;
 }
 
-CPlist ToPlist(CFTypeRef object, CFIndex nesting);
+// What the reader counts of a text being written, so that nothing is written
+// that would not read again.
+class CWrittenCounts {
+public:
+    bool AddKeys(CFIndex count)
+    {
+        m_Keys += static_cast<size_t>(count);
+        return m_Keys <= static_cast<size_t>(kQuellixPropertyListMaxKeys);
+    }
+    // Text of a key or string: libplist writes each '<', '>' and '&' as a
+    // reference.
+    bool AddText(const std::string& text)
+    {
+        m_References += static_cast<size_t>(
+            std::count_if(text.begin(), text.end(), [](char c) { return c == '<' || c == '>' || c == '&'; }));
+        return m_References <= static_cast<size_t>(kQuellixPropertyListMaxReferences);
+    }
 
-CPlist ArrayToPlist(CFArrayRef array, CFIndex nesting)
+private:
+    size_t m_Keys = 0;
+    size_t m_References = 0;
+};
+
+CPlist ToPlist(CFTypeRef object, CFIndex nesting, CWrittenCounts* counts);
+
+CPlist ArrayToPlist(CFArrayRef array, CFIndex nesting, CWrittenCounts* counts)
 {
     if (!cf::HoldsObjects(array) || nesting >= kQuellixPropertyListMaxNesting)
         return nullptr;
     CPlist node(plist_new_array());
     for (CFIndex i = 0, count = CFArrayGetCount(array); i < count; ++i) {
-        CPlist item = ToPlist(CFArrayGetValueAtIndex(array, i), nesting + 1);
+        CPlist item = ToPlist(CFArrayGetValueAtIndex(array, i), nesting + 1, counts);
         if (item == nullptr)
             return nullptr;
         plist_array_append_item(node.get(), item.release());
@@ -187,24 +217,26 @@ CPlist ArrayToPlist(CFArrayRef array, CFIndex nesting)
     return node;
 }
 
-CPlist DictionaryToPlist(CFDictionaryRef dictionary, CFIndex nesting)
+CPlist DictionaryToPlist(CFDictionaryRef dictionary, CFIndex nesting, CWrittenCounts* counts)
 {
     if (!cf::HoldsObjects(dictionary) || nesting >= kQuellixPropertyListMaxNesting)
         return nullptr;
     const CFIndex count = CFDictionaryGetCount(dictionary);
+    if (!counts->AddKeys(count))
+        return nullptr;
     std::vector<const void*> keys(static_cast<size_t>(count)), values(static_cast<size_t>(count));
     CFDictionaryGetKeysAndValues(dictionary, keys.data(), values.data());
     std::vector<std::pair<const std::string*, const void*>> entries;
     for (CFIndex i = 0; i < count; ++i) {
         const std::string* key = cf::Text(keys[static_cast<size_t>(i)]);
-        if (key == nullptr || key->find('\0') != std::string::npos)
+        if (key == nullptr || key->find('\0') != std::string::npos || !counts->AddText(*key))
             return nullptr;
         entries.emplace_back(key, values[static_cast<size_t>(i)]);
     }
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
     CPlist node(plist_new_dict());
     for (const auto& entry : entries) {
-        CPlist item = ToPlist(entry.second, nesting + 1);
+        CPlist item = ToPlist(entry.second, nesting + 1, counts);
         if (item == nullptr)
             return nullptr;
         plist_dict_set_item(node.get(), entry.first->c_str(), item.release());
@@ -212,12 +244,14 @@ CPlist DictionaryToPlist(CFDictionaryRef dictionary, CFIndex nesting)
     return node;
 }
 
-CPlist ToPlist(CFTypeRef object, CFIndex nesting)
+CPlist ToPlist(CFTypeRef object, CFIndex nesting, CWrittenCounts* counts)
 {
     const CFTypeID type = CFGetTypeID(object);
     if (type == CFStringGetTypeID()) {
         const std::string* text = cf::Text(object);
-        return text->find('\0') == std::string::npos ? CPlist(plist_new_string(text->c_str())) : nullptr;
+        return text->find('\0') == std::string::npos && counts->AddText(*text)
+                   ? CPlist(plist_new_string(text->c_str()))
+                   : nullptr;
     }
     if (type == CFNumberGetTypeID()) {
         CFNumberRef number = static_cast<CFNumberRef>(object);
@@ -238,9 +272,9 @@ CPlist ToPlist(CFTypeRef object, CFIndex nesting)
                                      static_cast<uint64_t>(CFDataGetLength(data))));
     }
     if (type == CFArrayGetTypeID())
-        return ArrayToPlist(static_cast<CFArrayRef>(object), nesting);
+        return ArrayToPlist(static_cast<CFArrayRef>(object), nesting, counts);
     if (type == CFDictionaryGetTypeID())
-        return DictionaryToPlist(static_cast<CFDictionaryRef>(object), nesting);
+        return DictionaryToPlist(static_cast<CFDictionaryRef>(object), nesting, counts);
     return nullptr;
 }
 
@@ -275,7 +309,8 @@ CFDataRef CFPropertyListCreateData(CFAllocatorRef, CFPropertyListRef propertyLis
         *error = nullptr;
     if (format != kCFPropertyListXMLFormat_v1_0)
         return nullptr;
-    CPlist root = ToPlist(propertyList, 0);
+    CWrittenCounts counts;
+    CPlist root = ToPlist(propertyList, 0, &counts);
     if (root == nullptr)
         return nullptr;
     char* xml = nullptr;
@@ -294,5 +329,6 @@ CFDataRef CFPropertyListCreateXMLData(CFAllocatorRef allocator, CFPropertyListRe
 
 Boolean CFPropertyListIsValid(CFPropertyListRef propertyList, CFPropertyListFormat format)
 {
-    return format == kCFPropertyListXMLFormat_v1_0 && ToPlist(propertyList, 0) != nullptr;
+    CWrittenCounts counts;
+    return format == kCFPropertyListXMLFormat_v1_0 && ToPlist(propertyList, 0, &counts) != nullptr;
 }

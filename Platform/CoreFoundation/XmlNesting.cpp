@@ -1,6 +1,8 @@
 #include "XmlNesting.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -25,6 +27,16 @@ bool IsNameChar(char c)
 bool IsQuote(char c)
 {
     return c == '"' || c == '\'';
+}
+
+// The bytes of text that are one of chars.
+template <typename... Chars>
+size_t CountOf(std::string_view text, Chars... chars)
+{
+    size_t count = 0;
+    for (const char c : text)
+        count += ((c == chars) || ...) ? 1 : 0;
+    return count;
 }
 
 // Reads the text of one piece of markup, between its '<' and its '>'.
@@ -94,100 +106,167 @@ bool QuotesPaired(std::string_view text)
     return true;
 }
 
-enum class CTag { kStart, kEmpty, kEnd, kOther, kMalformed };
+enum class CTagKind { kStart, kEmpty, kEnd, kOther, kMalformed };
+
+struct CTag {
+    CTagKind kind;
+    std::string_view name;  // of an element's tag
+};
 
 // One piece of markup other than a comment or CDATA section, given the text
 // between its '<' and its first '>'.
 CTag ReadTag(std::string_view text)
 {
     if (text.find('<') != std::string_view::npos)
-        return CTag::kMalformed;
+        return {CTagKind::kMalformed, {}};
     CMarkupReader reader(text);
     if (reader.Take('?')) {
         // A processing instruction such as the XML declaration: a target name,
         // then anything up to "?>".
         const bool named = !reader.Name().empty();
-        return named && text.back() == '?' && QuotesPaired(text) ? CTag::kOther : CTag::kMalformed;
+        return {named && text.back() == '?' && QuotesPaired(text) ? CTagKind::kOther : CTagKind::kMalformed, {}};
     }
     if (reader.Take('!')) {
         // The document type, with an external identifier at most.
         const bool doctype = reader.Name() == "DOCTYPE" && reader.SkipSpace();
         const bool subset = text.find('[') != std::string_view::npos;
-        return doctype && !subset && QuotesPaired(text) ? CTag::kOther : CTag::kMalformed;
+        return {doctype && !subset && QuotesPaired(text) ? CTagKind::kOther : CTagKind::kMalformed, {}};
     }
     const bool end = reader.Take('/');
     const std::string_view name = reader.Name();
     if (name.empty())
-        return CTag::kMalformed;
+        return {CTagKind::kMalformed, {}};
     const bool spaced = reader.SkipSpace();
     if (!end && spaced && name == "plist" && reader.Name() == "version") {
         reader.SkipSpace();
         if (!reader.Take('='))
-            return CTag::kMalformed;
+            return {CTagKind::kMalformed, {}};
         reader.SkipSpace();
         if (!reader.QuotedValue())
-            return CTag::kMalformed;
+            return {CTagKind::kMalformed, {}};
         reader.SkipSpace();
     }
     if (end)
-        return reader.AtEnd() ? CTag::kEnd : CTag::kMalformed;
+        return {reader.AtEnd() ? CTagKind::kEnd : CTagKind::kMalformed, name};
     if (reader.AtEnd())
-        return CTag::kStart;
-    return reader.Take('/') && reader.AtEnd() ? CTag::kEmpty : CTag::kMalformed;
+        return {CTagKind::kStart, name};
+    return {reader.Take('/') && reader.AtEnd() ? CTagKind::kEmpty : CTagKind::kMalformed, name};
 }
+
+// The elements of a document as the scan meets them: their nesting, the one
+// root element, the one value of each <plist>, and the count of keys.
+class CElements {
+public:
+    explicit CElements(const cf::CXmlLimits& limits) : m_Limits(limits) {}
+
+    // An element begins (an empty one also ends at once).
+    cf::CXmlCheck Begin(std::string_view name, bool empty)
+    {
+        // XML has one root element: libplist would take an empty root as the
+        // parent of what follows. A <plist> holds one value: libplist would
+        // likewise nest a second one in an empty first one.
+        if (m_Open.empty() ? m_bRootClosed : m_Open.back().plist && m_Open.back().holdsElement)
+            return cf::CXmlCheck::kMalformed;
+        if (!m_Open.empty())
+            m_Open.back().holdsElement = true;
+        // An empty element is a level of its own: "<array/>" inside the
+        // deepest open element makes libplist's tree one deeper.
+        if (m_Open.size() + 1 > m_Limits.depth)
+            return cf::CXmlCheck::kTooDeep;
+        if (name == "key" && ++m_Keys > m_Limits.keys)
+            return cf::CXmlCheck::kTooManyKeys;
+        if (empty)
+            m_bRootClosed = m_Open.empty();
+        else
+            m_Open.push_back({name == "plist", false});
+        return cf::CXmlCheck::kWithin;
+    }
+
+    // The innermost open element ends.
+    cf::CXmlCheck End()
+    {
+        if (m_Open.empty())
+            return cf::CXmlCheck::kMalformed;
+        m_Open.pop_back();
+        m_bRootClosed = m_Open.empty();
+        return cf::CXmlCheck::kWithin;
+    }
+
+private:
+    struct COpen {
+        bool plist;
+        bool holdsElement;
+    };
+
+    const cf::CXmlLimits& m_Limits;
+    std::vector<COpen> m_Open;  // at most m_Limits.depth
+    bool m_bRootClosed = false;
+    size_t m_Keys = 0;
+};
 
 }  // namespace
 
-cf::CXmlNesting cf::CheckXmlNesting(const char* text, size_t length, size_t maxDepth)
+cf::CXmlCheck cf::CheckXml(const char* text, size_t length, const CXmlLimits& limits)
 {
     const std::string_view xml(text, length);
     // XML text holds no NUL; the parser would end a name or text there.
     if (xml.find('\0') != std::string_view::npos)
-        return CXmlNesting::kMalformed;
-    size_t depth = 0;
+        return CXmlCheck::kMalformed;
+    CElements elements(limits);
+    size_t references = 0;
     size_t at = 0;
-    while ((at = xml.find('<', at)) != std::string_view::npos) {
+    for (;;) {
+        // Character data up to the next markup: each '&' starts a reference,
+        // and each '>' is written as one.
+        const size_t markup = std::min(xml.find('<', at), xml.size());
+        references += CountOf(xml.substr(at, markup - at), '&', '>');
+        if (references > limits.references)
+            return CXmlCheck::kTooManyReferences;
+        if (markup == xml.size())
+            break;
+        at = markup;
         const std::string_view rest = xml.substr(at);
         if (rest.compare(0, 4, "<!--") == 0) {
             // XML allows no "--" inside a comment, so the first one ends it.
             const size_t dashes = xml.find("--", at + 4);
             if (dashes == std::string_view::npos || dashes + 2 >= xml.size() || xml[dashes + 2] != '>')
-                return CXmlNesting::kMalformed;
+                return CXmlCheck::kMalformed;
             at = dashes + 3;
             continue;
         }
         if (rest.compare(0, 9, "<![CDATA[") == 0) {
+            // Its text is taken as it stands, and written with references.
             const size_t close = xml.find("]]>", at + 9);
             if (close == std::string_view::npos)
-                return CXmlNesting::kMalformed;
+                return CXmlCheck::kMalformed;
+            references += CountOf(xml.substr(at + 9, close - at - 9), '<', '>', '&');
+            if (references > limits.references)
+                return CXmlCheck::kTooManyReferences;
             at = close + 3;
             continue;
         }
         const size_t close = xml.find('>', at + 1);
         if (close == std::string_view::npos)
-            return CXmlNesting::kMalformed;
-        switch (ReadTag(xml.substr(at + 1, close - at - 1))) {
-        case CTag::kStart:
-            if (++depth > maxDepth)
-                return CXmlNesting::kTooDeep;
+            return CXmlCheck::kMalformed;
+        const CTag tag = ReadTag(xml.substr(at + 1, close - at - 1));
+        CXmlCheck check = CXmlCheck::kWithin;
+        switch (tag.kind) {
+        case CTagKind::kStart:
+        case CTagKind::kEmpty:
+            check = elements.Begin(tag.name, tag.kind == CTagKind::kEmpty);
             break;
-        case CTag::kEnd:
-            if (depth == 0)
-                return CXmlNesting::kMalformed;
-            --depth;
+        case CTagKind::kEnd:
+            check = elements.End();
             break;
-        case CTag::kEmpty:
-            // An empty element is a level of its own: "<array/>" inside the
-            // deepest open element makes libplist's tree one deeper.
-            if (depth + 1 > maxDepth)
-                return CXmlNesting::kTooDeep;
+        case CTagKind::kOther:
             break;
-        case CTag::kOther:
+        case CTagKind::kMalformed:
+            check = CXmlCheck::kMalformed;
             break;
-        case CTag::kMalformed:
-            return CXmlNesting::kMalformed;
         }
+        if (check != CXmlCheck::kWithin)
+            return check;
         at = close + 1;
     }
-    return CXmlNesting::kWithin;
+    return CXmlCheck::kWithin;
 }

@@ -47,7 +47,7 @@ inline size_t PlistDepth(plist_t root)
 }
 
 // Whether the reader refused the bytes before its parser saw them: the
-// reasons its checks of size and nesting give.
+// reasons its checks of size, structure, nesting and counts give.
 inline bool RefusedBeforeParsing(const uint8_t* bytes, size_t size)
 {
     CFDataRef data = CFDataCreate(nullptr, bytes, static_cast<CFIndex>(size));
@@ -63,7 +63,8 @@ inline bool RefusedBeforeParsing(const uint8_t* bytes, size_t size)
     CFRelease(why);
     const std::string reason = text;
     return reason == "malformed XML" || reason.rfind("property list larger than ", 0) == 0 ||
-           reason.rfind("property list nested deeper than ", 0) == 0;
+           reason.rfind("property list nested deeper than ", 0) == 0 ||
+           reason.rfind("property list with more than ", 0) == 0;
 }
 
 // Traps when bytes that reach libplist give a tree deeper than the reader's

@@ -1,7 +1,9 @@
 // Any bytes as a preference file, through the reader of the preference store:
-// a dictionary or nothing, and a dictionary, changed as the store changes it,
-// writes and reads back equal. libplist's tree of whatever passes the
-// reader's checks is within the nesting limit; every object made is released.
+// a dictionary or nothing; a dictionary writes, and changed as the store
+// changes it, writes and reads back equal, unless the change adds a key to as
+// many as the reader takes, which the writer refuses. libplist's tree of
+// whatever passes the reader's checks is within the nesting limit; every
+// object made is released.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +16,17 @@
 
 namespace {
 
+// The keys of a written list.
+CFIndex KeysIn(CFDataRef xml)
+{
+    const std::string text(reinterpret_cast<const char*>(CFDataGetBytePtr(xml)),
+                           static_cast<size_t>(CFDataGetLength(xml)));
+    CFIndex keys = 0;
+    for (size_t at = 0; (at = text.find("<key>", at)) != std::string::npos; at += 5)
+        ++keys;
+    return keys;
+}
+
 CFuzzOutcome ReadPreferences(const uint8_t* bytes, size_t size)
 {
     CheckParsedDepth(bytes, size);
@@ -23,17 +36,27 @@ CFuzzOutcome ReadPreferences(const uint8_t* bytes, size_t size)
     if (accepted) {
         if (CFGetTypeID(values) != CFDictionaryGetTypeID())
             abort();
-        // As the store applies a change before writing.
+        // As the store applies a change before writing. What reads writes;
+        // a key added to as many as the reader takes is refused.
+        CFDataRef unchanged = CFPropertyListCreateXMLData(nullptr, values);
+        if (unchanged == nullptr)
+            abort();
+        const bool full = !CFDictionaryContainsKey(values, CFSTR("Knobs Drag Vertical")) &&
+                          KeysIn(unchanged) == kQuellixPropertyListMaxKeys;
+        CFRelease(unchanged);
         CFDictionarySetValue(values, CFSTR("Knobs Drag Vertical"), CFSTR("yes"));
         CFDataRef written = CFPropertyListCreateXMLData(nullptr, values);
-        if (written == nullptr)
+        if ((written == nullptr) != full)
             abort();
-        CFMutableDictionaryRef again = cf::ParsePreferences(std::string(
-            reinterpret_cast<const char*>(CFDataGetBytePtr(written)), static_cast<size_t>(CFDataGetLength(written))));
-        if (again == nullptr || !CFEqual(again, values))
-            abort();
-        CFRelease(again);
-        CFRelease(written);
+        if (written != nullptr) {
+            CFMutableDictionaryRef again = cf::ParsePreferences(
+                std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(written)),
+                            static_cast<size_t>(CFDataGetLength(written))));
+            if (again == nullptr || !CFEqual(again, values))
+                abort();
+            CFRelease(again);
+            CFRelease(written);
+        }
         CFRelease(values);
     }
     if (QuellixCFGetLiveObjectCount() != live)

@@ -49,9 +49,11 @@ TEST(NibDescription, ReadsWindowsControlsAndMenuBars)
 TEST(NibDescription, RefusesWhatTheFormatDoesNotAllow)
 {
     const std::string many(carbon::kMaxNibText + 1, 'x');
+    // Empty ones: the count is checked first, and as many full controls would
+    // hold more keys than the property-list reader takes.
     std::string controls;
     for (size_t i = 0; i <= carbon::kMaxNibControls; ++i)
-        controls += Control("PushButton", "BUTN", "<key>ID</key><integer>" + std::to_string(i) + "</integer>");
+        controls += "<dict/>";
     const struct {
         const char* name;
         std::string body;

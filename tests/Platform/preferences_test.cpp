@@ -1,8 +1,10 @@
 // The preference store: values across processes, the two user scopes and
 // their folders, the read-only any-user scope, files that are torn or
 // malformed, writes that fail or crash, and merging with other processes.
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -122,6 +124,59 @@ TEST_F(Preferences, AReadOnlyAnyUserScopeFailsAndTheCurrentUserTakesTheValue)
     EXPECT_EQ(Probe({"prefs-get", kDomain, "current", kKey}).output, "yes\n");
 }
 
+// Counts the opens of a file from when the object is made, by whatever
+// process (inotify). Closes are watched too: the kernel merges an event with
+// the same one queued just before it.
+class COpenCount {
+public:
+    explicit COpenCount(const fs::path& file) : m_iFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(inotify_add_watch(m_iFd, file.c_str(), IN_OPEN | IN_CLOSE), 0) << file;
+    }
+    ~COpenCount() { close(m_iFd); }
+    COpenCount(const COpenCount&) = delete;
+    COpenCount& operator=(const COpenCount&) = delete;
+
+    // The opens so far: the kernel queues each event before open returns.
+    int Opens()
+    {
+        alignas(inotify_event) char events[4096];
+        ssize_t got;
+        while ((got = read(m_iFd, events, sizeof events)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                m_iOpens += (event->mask & IN_OPEN) != 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_iOpens;
+    }
+
+private:
+    int m_iFd;
+    int m_iOpens = 0;
+};
+
+// The service reads a preference as the probe does: it synchronises the
+// domain, then copies the value. The first synchronisation of a domain reads
+// its file once; each later one reads it again.
+TEST_F(Preferences, AFirstSynchronisationReadsTheFileOnce)
+{
+    for (bool anyUser : {false, true}) {
+        const std::string scope = anyUser ? "any" : "current";
+        cftest::WriteFile(File(anyUser),
+                          cftest::PropertyListXml("<dict><key>Knobs Drag Vertical</key><string>yes</string></dict>"));
+        COpenCount file(File(anyUser));
+        EXPECT_EQ(Probe({"prefs-get", kDomain, scope, kKey}).output, "yes\n") << scope;
+        EXPECT_EQ(file.Opens(), 1) << scope;
+        EXPECT_TRUE(Synchronize(anyUser));
+        EXPECT_EQ(Get(anyUser), "yes") << scope;
+        EXPECT_EQ(file.Opens(), 2) << scope;
+        EXPECT_TRUE(Synchronize(anyUser));
+        EXPECT_EQ(file.Opens(), 3) << scope;
+    }
+}
+
 TEST_F(Preferences, ASynchronisationWithNothingToWriteCreatesNothing)
 {
     for (bool anyUser : {false, true}) {
@@ -132,6 +187,15 @@ TEST_F(Preferences, ASynchronisationWithNothingToWriteCreatesNothing)
     EXPECT_EQ(Probe({"prefs-get", kDomain, "any", kKey}).output, "<absent>\n");
     EXPECT_FALSE(fs::exists(User()));
     EXPECT_FALSE(fs::exists(Machine()));
+}
+
+// count keys "Key 0", "Key 1"... with their numbers as text.
+std::string Entries(CFIndex count)
+{
+    std::string entries;
+    for (CFIndex i = 0; i < count; ++i)
+        entries += "<key>Key " + std::to_string(i) + "</key><string>" + std::to_string(i) + "</string>";
+    return entries;
 }
 
 TEST_F(Preferences, FilesThatDoNotReadAsADictionaryReadAsAbsentAndAreKept)
@@ -149,6 +213,7 @@ TEST_F(Preferences, FilesThatDoNotReadAsADictionaryReadAsAbsentAndAreKept)
         {"too large", cftest::PropertyListXml("<dict><key>Pad</key><string>" +
                                               std::string(static_cast<size_t>(kQuellixPropertyListMaxBytes), ' ') +
                                               "</string></dict>")},
+        {"too many keys", cftest::PropertyListXml("<dict>" + Entries(kQuellixPropertyListMaxKeys + 1) + "</dict>")},
     };
     for (const auto& c : cases) {
         cftest::WriteFile(File(false), c.bytes);
@@ -193,6 +258,24 @@ TEST_F(Preferences, AFailedOrCrashedWriteLeavesTheFileAsItWas)
     m_Environment.Set("XDG_CONFIG_HOME", (m_Folder.Path() / "plain file" / "config").c_str());
     Set(false, kKey, CFSTR("no"));
     EXPECT_FALSE(Synchronize(false));
+}
+
+// A change that would take the file past the reader's limit of keys is not
+// stored: the file stays as it was, and still reads.
+TEST_F(Preferences, AStorePastTheLimitOfKeysFailsAndKeepsTheFile)
+{
+    const std::string full = cftest::PropertyListXml("<dict>" + Entries(kQuellixPropertyListMaxKeys) + "</dict>");
+    cftest::WriteFile(File(false), full);
+    ASSERT_TRUE(Synchronize(false));
+    Set(false, kKey, CFSTR("yes"));
+    EXPECT_FALSE(Synchronize(false));
+    EXPECT_EQ(cftest::ReadFile(File(false)), full);
+    EXPECT_EQ(Get(false), "<null>");
+    EXPECT_EQ(Get(false, "Key 0"), "0");
+    // Changing a key it holds is stored.
+    Set(false, "Key 0", CFSTR("changed"));
+    EXPECT_TRUE(Synchronize(false));
+    EXPECT_EQ(Probe({"prefs-get", kDomain, "current", "Key 0"}).output, "changed\n");
 }
 
 // Whatever sits at the lock's path in place of a regular file (a link

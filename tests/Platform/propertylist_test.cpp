@@ -281,6 +281,32 @@ TEST_F(PropertyList, AnEmptyElementCountsAsALevel)
               "property list nested deeper than 64 levels");
 }
 
+// A document holds one value. libplist reads a value after an empty root, or
+// after an empty first value of <plist>, as the empty one's child, and an
+// element after any other root as nothing; a value after the first inside
+// <plist> it drops. The reader refuses each before parsing.
+TEST_F(PropertyList, AValueAfterTheOneValueOfTheDocumentIsRefused)
+{
+    struct {
+        const char* name;
+        std::string xml;
+    } cases[] = {
+        {"after an empty root array", "<array/><true/>"},
+        {"after an empty root dictionary", "<dict/><key>a</key><string>b</string>"},
+        {"after a root", "<array></array><true/>"},
+        {"after an empty first value in <plist>", Wrap("<array/><true/>")},
+        {"after a first value in <plist>", Wrap("<true/><false/>")},
+        {"after <plist>", Wrap("<true/>") + "<true/>"},
+        {"after an empty <plist> value in an array", "<array><plist><array/><true/></plist></array>"},
+        // Nests one deeper in libplist's tree than the scan counts.
+        {"66 arrays after an empty root", "<array/>" + Containers(kQuellixPropertyListMaxNesting + 2)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WhyRefused(c.xml), "malformed XML") << c.name;
+    // Comments and instructions may follow the root element.
+    EXPECT_EQ(WhyRefused(Wrap("<true/>") + "<!-- end --><?note?>\n"), "read");
+}
+
 class PropertyListThreads : public cftest::CLiveObjectsTest {};
 
 // Reading, writing, comparing and releasing recurse once per level, and no
@@ -306,6 +332,101 @@ TEST_F(PropertyListThreads, TheDeepestListsTheReaderLetsThroughFitASmallStack)
         // builds a tree whose free would need more than a megabyte.
         EXPECT_EQ(Parse(Levels("<array \"/>\">", "<true \">\"/></array>", 32000)).Get(), nullptr);
     });
+}
+
+// count copies of piece.
+std::string Repeated(const std::string& piece, size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+// Keys in dictionaries of perDictionary each, in an array when more than one.
+std::string Keys(size_t count, size_t perDictionary)
+{
+    std::string body;
+    for (size_t done = 0; done < count; done += perDictionary) {
+        body += "<dict>";
+        for (size_t i = done; i < std::min(count, done + perDictionary); ++i)
+            body += "<key>k" + std::to_string(i) + "</key><true/>";
+        body += "</dict>";
+    }
+    return Wrap(perDictionary < count ? "<array>" + body + "</array>" : body);
+}
+
+// Keys and references are counted in the whole document, however it spreads
+// them: up to each limit reads, one more is refused before parsing. A
+// reference is each '&' of character data and each character the writer
+// turns into one ('<', '>' and '&' of a value), so that what reads writes.
+TEST_F(PropertyList, KeysAndReferencesPastTheirLimitsAreRefused)
+{
+    const size_t kKeys = static_cast<size_t>(kQuellixPropertyListMaxKeys);
+    const size_t kReferences = static_cast<size_t>(kQuellixPropertyListMaxReferences);
+    const std::string kTooManyKeys = "property list with more than " + std::to_string(kKeys) + " dictionary keys";
+    const std::string kTooManyReferences =
+        "property list with more than " + std::to_string(kReferences) + " references";
+    const std::string kRead = "read";
+    struct {
+        const char* name;
+        std::string xml;
+        const std::string& why;
+    } cases[] = {
+        {"keys in one dictionary", Keys(kKeys, kKeys), kRead},
+        {"a key more in one dictionary", Keys(kKeys + 1, kKeys + 1), kTooManyKeys},
+        {"keys in dictionaries of one", Keys(kKeys, 1), kRead},
+        {"a key more in dictionaries of one", Keys(kKeys + 1, 1), kTooManyKeys},
+        {"a key more in dictionaries of 16", Keys(kKeys + 1, 16), kTooManyKeys},
+        {"references in one string", Wrap("<string>" + Repeated("&gt;", kReferences) + "</string>"), kRead},
+        {"a reference more in one string", Wrap("<string>" + Repeated("&gt;", kReferences + 1) + "</string>"),
+         kTooManyReferences},
+        {"a reference more, one a string",
+         Wrap("<array>" + Repeated("<string>&amp;</string>", kReferences + 1) + "</array>"), kTooManyReferences},
+        {"a character reference more", Wrap("<string>" + Repeated("&#62;", kReferences) + "&#x3E;</string>"),
+         kTooManyReferences},
+        {"a reference more in keys", Wrap("<dict><key>" + Repeated("&lt;", kReferences + 1) + "</key><true/></dict>"),
+         kTooManyReferences},
+        {"'>' in text", Wrap("<string>" + Repeated(">", kReferences) + "</string>"), kRead},
+        {"a '>' more in text", Wrap("<string>" + Repeated(">", kReferences + 1) + "</string>"), kTooManyReferences},
+        {"'<', '>' and '&' in CDATA", Wrap("<string><![CDATA[" + Repeated("<", kReferences - 2) + ">&]]></string>"),
+         kRead},
+        {"one more in CDATA", Wrap("<string><![CDATA[" + Repeated("<", kReferences - 2) + ">&&]]></string>"),
+         kTooManyReferences},
+        // Markup holds none.
+        {"'&' and '>' in comments", Wrap("<!-- " + Repeated("&>", kReferences) + " --><true/>"), kRead},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WhyRefused(c.xml), c.why) << c.name;
+    // What reads is what the text says.
+    CRef<CFPropertyListRef> text = Parse(Wrap("<string>" + Repeated("&gt;", kReferences) + "</string>"));
+    EXPECT_EQ(Text(text), std::string(kReferences, '>'));
+}
+
+// The writer refuses a list whose text the reader would refuse for its keys
+// or references, and what it writes at the limits reads back.
+TEST_F(PropertyList, KeysAndReferencesPastTheirLimitsAreNotWritten)
+{
+    const CFIndex kKeys = kQuellixPropertyListMaxKeys;
+    const size_t kReferences = static_cast<size_t>(kQuellixPropertyListMaxReferences);
+    // The keys of nested dictionaries count with the root's two.
+    CRef<CFMutableDictionaryRef> root = NewDictionary();
+    CRef<CFMutableDictionaryRef> inner = NewDictionary();
+    CFDictionarySetValue(root, CFSTR("inner"), inner);
+    for (CFIndex i = 2; i < kKeys; ++i)
+        CFDictionarySetValue(inner, String("k" + std::to_string(i)), kCFBooleanTrue);
+    CFDictionarySetValue(root, String(std::string(kReferences, '&')), kCFBooleanTrue);
+    const std::string xml = Write(root);
+    EXPECT_EQ(WhyRefused(xml), "read");
+    EXPECT_TRUE(CFEqual(Parse(xml), root));
+
+    CFDictionarySetValue(inner, CFSTR("one key more"), kCFBooleanTrue);
+    EXPECT_EQ(Write(root), "<null>");
+    EXPECT_FALSE(CFPropertyListIsValid(root, kCFPropertyListXMLFormat_v1_0));
+    CFDictionaryRemoveValue(inner, CFSTR("one key more"));
+    CFDictionarySetValue(inner, CFSTR("k2"), CFSTR("<"));
+    EXPECT_EQ(Write(root), "<null>");
+    EXPECT_FALSE(CFPropertyListIsValid(root, kCFPropertyListXMLFormat_v1_0));
 }
 
 TEST_F(PropertyList, DataBeyondTheSizeLimitIsRefused)
