@@ -317,7 +317,8 @@ CFDataRef CFPropertyListCreateData(CFAllocatorRef, CFPropertyListRef propertyLis
     uint32_t length = 0;
     plist_to_xml(root.get(), &xml, &length);
     std::unique_ptr<char, CMallocFree> xmlOwner(xml);
-    if (xml == nullptr)
+    // A text past the size limit would not read back.
+    if (xml == nullptr || length > static_cast<uint32_t>(kQuellixPropertyListMaxBytes))
         return nullptr;
     return CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(xml), static_cast<CFIndex>(length));
 }

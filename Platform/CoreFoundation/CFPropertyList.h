@@ -64,9 +64,10 @@ CF_EXPORT CFPropertyListRef CFPropertyListCreateFromXMLData(CFAllocatorRef alloc
 // XML with dictionary keys in sorted order. Null for another format or a
 // value that is not a property list (another type, a non-string key, an
 // array or dictionary without the CFType callbacks, a string holding NUL),
-// or whose text would be past a reading limit other than the size: deeper
-// nesting, more keys, or more '<', '>' and '&' in its keys and strings than
-// kQuellixPropertyListMaxReferences (each is written as a reference).
+// or whose text would be past a reading limit: deeper nesting, more keys,
+// more '<', '>' and '&' in its keys and strings than
+// kQuellixPropertyListMaxReferences (each is written as a reference), or
+// more bytes.
 CF_EXPORT CFDataRef CFPropertyListCreateData(CFAllocatorRef allocator, CFPropertyListRef propertyList,
                                              CFPropertyListFormat format, CFOptionFlags options,
                                              CFErrorRef* error);

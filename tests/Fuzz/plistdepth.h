@@ -81,3 +81,14 @@ inline void CheckParsedDepth(const uint8_t* bytes, size_t size)
         __builtin_trap();
     plist_free(root);
 }
+
+// Whether what reads from `size` bytes may write a text past the size limit,
+// which the writer refuses. Each element of the input takes at least four
+// bytes and comes out on a line of its own, indented by at most the nesting
+// limit plus two tabs, so a text read from fewer bytes than this writes well
+// within the limit. The fuzzer's inputs stay far shorter.
+inline bool MayWriteTooLong(size_t size)
+{
+    constexpr size_t kAlwaysWritable = 16 << 10;
+    return size >= kAlwaysWritable;
+}

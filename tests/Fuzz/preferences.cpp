@@ -1,7 +1,8 @@
 // Any bytes as a preference file, through the reader of the preference store:
 // a dictionary or nothing; a dictionary writes, and changed as the store
 // changes it, writes and reads back equal, unless the change adds a key to as
-// many as the reader takes, which the writer refuses. libplist's tree of
+// many as the reader takes, which the writer refuses, or the text may pass
+// the size limit. libplist's tree of
 // whatever passes the reader's checks is within the nesting limit; every
 // object made is released.
 #include <cstddef>
@@ -39,14 +40,16 @@ CFuzzOutcome ReadPreferences(const uint8_t* bytes, size_t size)
         // As the store applies a change before writing. What reads writes;
         // a key added to as many as the reader takes is refused.
         CFDataRef unchanged = CFPropertyListCreateXMLData(nullptr, values);
-        if (unchanged == nullptr)
+        const bool mayBeTooLong = MayWriteTooLong(size);
+        if (unchanged == nullptr && !mayBeTooLong)
             abort();
-        const bool full = !CFDictionaryContainsKey(values, CFSTR("Knobs Drag Vertical")) &&
+        const bool full = unchanged != nullptr && !CFDictionaryContainsKey(values, CFSTR("Knobs Drag Vertical")) &&
                           KeysIn(unchanged) == kQuellixPropertyListMaxKeys;
-        CFRelease(unchanged);
+        if (unchanged != nullptr)
+            CFRelease(unchanged);
         CFDictionarySetValue(values, CFSTR("Knobs Drag Vertical"), CFSTR("yes"));
         CFDataRef written = CFPropertyListCreateXMLData(nullptr, values);
-        if ((written == nullptr) != full)
+        if ((written == nullptr) != full && !mayBeTooLong)
             abort();
         if (written != nullptr) {
             CFMutableDictionaryRef again = cf::ParsePreferences(

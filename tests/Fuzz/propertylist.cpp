@@ -1,6 +1,7 @@
 // Any bytes as a property list, through the generic reader with each
-// mutability option. The options agree on what reads; what reads must write,
-// and what it writes must read back equal; libplist's tree of whatever passes
+// mutability option. The options agree on what reads; what reads must write
+// (unless its text may pass the size limit), and what it writes must read
+// back equal; libplist's tree of whatever passes
 // the reader's checks is within the nesting limit; every object made is
 // released.
 #include <cstddef>
@@ -27,8 +28,12 @@ CFuzzOutcome ReadPropertyList(const uint8_t* bytes, size_t size)
             continue;
         ++read;
         CFDataRef written = CFPropertyListCreateXMLData(nullptr, list);
-        if (written == nullptr)
-            abort();
+        if (written == nullptr) {
+            if (!MayWriteTooLong(size))
+                abort();
+            CFRelease(list);
+            continue;
+        }
         CFPropertyListRef again = CFPropertyListCreateWithData(nullptr, written, option, nullptr, nullptr);
         if (again == nullptr || !CFEqual(again, list))
             abort();

@@ -278,6 +278,19 @@ TEST_F(Preferences, AStorePastTheLimitOfKeysFailsAndKeepsTheFile)
     EXPECT_EQ(Probe({"prefs-get", kDomain, "current", "Key 0"}).output, "changed\n");
 }
 
+// A value whose file would be past the size limit is not stored: the file
+// could not be read again.
+TEST_F(Preferences, AStorePastTheSizeLimitFailsAndKeepsTheFile)
+{
+    Set(false, "Key 0", CFSTR("kept"));
+    ASSERT_TRUE(Synchronize(false));
+    const std::string before = cftest::ReadFile(File(false));
+    Set(false, kKey, cftest::String(std::string(static_cast<size_t>(kQuellixPropertyListMaxBytes), 'x')));
+    EXPECT_FALSE(Synchronize(false));
+    EXPECT_EQ(cftest::ReadFile(File(false)), before);
+    EXPECT_EQ(Probe({"prefs-get", kDomain, "current", "Key 0"}).output, "kept\n");
+}
+
 // Whatever sits at the lock's path in place of a regular file (a link
 // someone planted, a folder, a pipe) is neither followed nor used: the store
 // is refused with nothing changed, the link's target is never made or

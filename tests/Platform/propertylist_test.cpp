@@ -438,6 +438,14 @@ TEST_F(PropertyList, DataBeyondTheSizeLimitIsRefused)
     CRef<CFPropertyListRef> fits = Parse(atLimit);
     EXPECT_EQ(CFStringGetLength(static_cast<CFStringRef>(fits.Get())), static_cast<CFIndex>(filler.size()));
     EXPECT_EQ(Parse(Wrap("<string>" + filler + "x</string>")).Get(), nullptr);
+
+    // The writer's own text obeys the limit too: what it writes reads back.
+    const std::string written = Write(fits);
+    if (written != "<null>") {
+        EXPECT_LE(written.size(), static_cast<size_t>(kQuellixPropertyListMaxBytes));
+        EXPECT_TRUE(CFEqual(Parse(written), fits));
+    }
+    EXPECT_EQ(Write(cftest::String(std::string(static_cast<size_t>(kQuellixPropertyListMaxBytes), 'x'))), "<null>");
 }
 
 TEST_F(PropertyList, EveryTruncationGivesNullOrAValue)
