@@ -209,8 +209,6 @@ TEST(NoiseReduction, OverlongBlockIsRefusedAndLeavesOutputs)
     EXPECT_EQ(filter.m_InFifo[0].m_lWritePos, 1024);
 }
 
-// A null channel is skipped and its FIFOs do not move: channel 1 started
-// later gives what a fresh filter gives.
 // The bare filter refuses a longer block; inside a container, which grows
 // for it, the queued input and the overlap-add sums carry on.
 TEST(NoiseReduction, ALongerBlockInAContainerKeepsEverySample)
@@ -224,6 +222,8 @@ TEST(NoiseReduction, ALongerBlockInAContainerKeepsEverySample)
     }
 }
 
+// A null channel is skipped and its FIFOs do not move: channel 1 started
+// later gives what a fresh filter gives.
 TEST(NoiseReduction, NullChannelIsSkipped)
 {
     SeededRandom random;
