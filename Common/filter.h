@@ -79,7 +79,8 @@ public:
     // so the stream goes on as if the size had been announced from the
     // start. Here the same as SetBlockSize, right for every filter whose
     // block size sizes no state; a filter that holds samples in buffers
-    // sized by it overrides this.
+    // sized by it overrides this, and should memory run out it throws and
+    // keeps its old size, so the container can grow it again later.
     virtual int32_t GrowBlockSize(uint32_t samples);
 
     // Stored presets.

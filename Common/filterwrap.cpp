@@ -292,13 +292,15 @@ int32_t CFilterWrap::SetBlockSize(uint32_t samples)
 }
 
 // The same buffers for a longer block in mid-stream, while every filter keeps
-// what it holds.
+// what it holds. The filters grow first and the container's own size is
+// stored last: should memory run out part-way, the size stays, so the next
+// longer block grows again instead of reaching a filter that did not grow.
 int32_t CFilterWrap::GrowBlockSize(uint32_t samples)
 {
     CRegionLock lock(m_Region);
-    ReplaceBuffers(samples);
     for (int32_t i = 0; i < m_lFilterCount; ++i)
         m_Nodes[i].m_pFilter->GrowBlockSize(samples);
+    ReplaceBuffers(samples);
     return 1;
 }
 

@@ -100,19 +100,23 @@ int32_t CNoiseReduction::GrowBlockSize(uint32_t samples)
     CRegionLock lock(m_Region);
     if (samples <= m_dwBlockSize)
         return 1;
-    CFilter::SetBlockSize(samples);
-    m_lFifoSize = FifoSize();
+    // The FIFOs first, the size after: should memory run out part-way, the
+    // filter keeps its old size (a FIFO already grown only has room to spare)
+    // and refuses the longer block instead of overrunning a FIFO.
+    const int32_t fifoSize = FifoSize(samples);
     for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch) {
-        m_InFifo[ch].GrowBufferSize(m_lFifoSize);
-        m_OutFifo[ch].GrowBufferSize(m_lFifoSize);
+        m_InFifo[ch].GrowBufferSize(fifoSize);
+        m_OutFifo[ch].GrowBufferSize(fifoSize);
     }
+    CFilter::SetBlockSize(samples);
+    m_lFifoSize = fifoSize;
     return 1;
 }
 
-int32_t CNoiseReduction::FifoSize() const
+int32_t CNoiseReduction::FifoSize(uint32_t blockSize) const
 {
     // Room for a whole block on top of the queued window in either FIFO.
-    const int64_t block = m_dwBlockSize > static_cast<uint32_t>(m_lInputHop) ? m_dwBlockSize : m_lInputHop;
+    const int64_t block = blockSize > static_cast<uint32_t>(m_lInputHop) ? blockSize : m_lInputHop;
     const int64_t fifoSize = 2 * block + m_lWindowSize;
     TW_ASSERT(fifoSize <= INT32_MAX);
     return static_cast<int32_t>(fifoSize);
@@ -154,7 +158,7 @@ void CNoiseReduction::Init(int32_t lLog2FFTSize, int32_t lWindowMultiple, int32_
     m_pFFTBuffer = new float[m_lFFTSize]();
     m_FFT.Init(m_lLog2FFTSize);
 
-    m_lFifoSize = FifoSize();
+    m_lFifoSize = FifoSize(m_dwBlockSize);
     // Both channels, whatever the channel count: a mono-configured filter fed
     // a second channel must not run past its FIFOs.
     for (int32_t ch = 0; ch < MAX_CHANNELS; ++ch) {

@@ -59,7 +59,8 @@ public:
     int32_t SetBlockSize(uint32_t samples) override;
     // A longer block in mid-stream: both FIFOs of each channel grow and keep
     // the queued input, the positions and the overlap-add sums ahead of the
-    // write position, so no sample is lost and the delay runs on.
+    // write position, so no sample is lost and the delay runs on. When memory
+    // runs out it throws and keeps the old block size.
     int32_t GrowBlockSize(uint32_t samples) override;
     // Nw: the input queue starts each run with one window of zeros.
     uint32_t GetLatency() override;
@@ -77,8 +78,8 @@ public:
     // synthesis window, into pDest[0 … Nw − 1].
     void UnfoldOutput(float* pDest);
     void CreateWindows();
-    // 2·max(block size, D) + Nw: a whole block on top of the queued window.
-    int32_t FifoSize() const;
+    // 2·max(blockSize, D) + Nw: a whole block on top of the queued window.
+    int32_t FifoSize(uint32_t blockSize) const;
 
     int32_t m_lLog2FFTSize;
     int32_t m_lWindowSize;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "allocationcounter.h"
@@ -209,8 +210,6 @@ TEST(NoiseReduction, OverlongBlockIsRefusedAndLeavesOutputs)
     EXPECT_EQ(filter.m_InFifo[0].m_lWritePos, 1024);
 }
 
-// A null channel is skipped and its FIFOs do not move: channel 1 started
-// later gives what a fresh filter gives.
 // The bare filter refuses a longer block; inside a container, which grows
 // for it, the queued input and the overlap-add sums carry on.
 TEST(NoiseReduction, ALongerBlockInAContainerKeepsEverySample)
@@ -224,6 +223,60 @@ TEST(NoiseReduction, ALongerBlockInAContainerKeepsEverySample)
     }
 }
 
+// Memory that runs out part-way through the growth for a longer block, at
+// each allocation in turn: the block throws, the container keeps its size,
+// and the same block given again (as a host does after an
+// out-of-memory error) grows and goes on as if the failed call had never
+// been made, bit for bit.
+TEST(NoiseReduction, AGrowthThatRunsOutOfMemoryCanBeTriedAgain)
+{
+    SeededRandom random;
+    const StereoBlock input = NoiseBlock(random, 8000);
+    const std::vector<uint32_t> blocks = BlocksWithGrowth(input.Size());
+    CNoiseReduction prototype;
+    const StereoBlock expected = RunInContainer(prototype, kGrowthAnnounced, blocks, input, random.Seed());
+
+    bool grewWithinLimit = false;
+    for (int64_t allowed = 0; !grewWithinLimit; ++allowed) {
+        SCOPED_TRACE(testing::Message() << allowed << " allocations allowed");
+        CFilterWrap wrap;
+        ASSERT_NE(wrap.InstallFilter(&prototype, false, 0), nullptr);
+        wrap.SetBlockSize(kGrowthAnnounced);
+        wrap.Reset();
+        StereoBlock output(input.Size());
+        size_t start = 0;
+        bool tried = false;
+        for (uint32_t n : blocks) {
+            float* in[2] = {const_cast<float*>(input.left.data()) + start,
+                            const_cast<float*>(input.right.data()) + start};
+            float* out[2] = {output.left.data() + start, output.right.data() + start};
+            if (n > kGrowthAnnounced && !tried) {
+                tried = true;
+                bool threw = false;
+                try {
+                    AllocationFailure failing(allowed);
+                    wrap.ProcessBlock(in, out, n, false);
+                } catch (const std::bad_alloc&) {
+                    threw = true;
+                }
+                grewWithinLimit = !threw;
+                if (!threw) {
+                    start += n;
+                    continue;
+                }
+                ASSERT_EQ(wrap.m_dwBlockSize, kGrowthAnnounced);
+            }
+            ASSERT_TRUE(wrap.ProcessBlock(in, out, n, false));
+            start += n;
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < input.Size(); ++i)
+                ASSERT_EQ(output.Channel(ch)[i], expected.Channel(ch)[i]) << "channel " << ch << " sample " << i;
+    }
+}
+
+// A null channel is skipped and its FIFOs do not move: channel 1 started
+// later gives what a fresh filter gives.
 TEST(NoiseReduction, NullChannelIsSkipped)
 {
     SeededRandom random;

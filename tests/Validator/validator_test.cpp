@@ -271,6 +271,113 @@ TEST_P(Validator, LongerBlocksMidStreamKeepEverySample)
         }
 }
 
+// A stretch of a stream: its blocks, its layout, and whether the host sets
+// the effect up again, with a smaller block size, before it.
+struct StreamPart {
+    std::vector<uint32_t> blocks;
+    bool stereo;
+    uint32_t setUpBlock;  // 0: no set-up
+};
+
+struct GrowthCase {
+    const char* name;
+    bool inPlace;
+    bool add;
+    std::vector<StreamPart> parts;
+};
+
+// The parts in their own blocks or, for the reference, each part in blocks
+// of at most the size announced for it; the outputs start as a ramp, so a
+// block added to them shows.
+void RunParts(IPluginTarget& effect, int32_t preset, const GrowthCase& c, bool reference,
+              const std::vector<float> (&input)[2], std::vector<float> (&out)[2])
+{
+    effect.SetUp(preset, kSteadyRate, kAnnouncedBlock);
+    const bool needsTwo = effect.NeedsTwoInputs();
+    for (std::vector<float>& channel : out) {
+        channel.resize(input[0].size());
+        for (size_t s = 0; s < channel.size(); ++s)
+            channel[s] = 0.001f * static_cast<float>(s % 64);
+    }
+    std::vector<float> work[2] = {std::vector<float>(HostSim::kCapacity), std::vector<float>(HostSim::kCapacity)};
+    uint32_t done = 0;
+    for (const StreamPart& part : c.parts) {
+        uint32_t announced = kAnnouncedBlock;
+        if (part.setUpBlock != 0) {
+            effect.SetUp(preset, kSteadyRate, part.setUpBlock);
+            announced = part.setUpBlock;
+        }
+        uint32_t length = 0;
+        for (uint32_t n : part.blocks)
+            length += n;
+        std::vector<uint32_t> blocks = part.blocks;
+        if (reference) {
+            blocks.clear();
+            for (uint32_t left = length; left > 0; left -= blocks.back())
+                blocks.push_back(std::min(left, announced));
+        }
+        // A mono stream into an effect that needs two inputs is fed to both.
+        const bool second = part.stereo || needsTwo;
+        const std::vector<float>& right = part.stereo ? input[1] : input[0];
+        for (uint32_t n : blocks) {
+            float* in[2] = {const_cast<float*>(input[0].data()) + done,
+                            second ? const_cast<float*>(right.data()) + done : nullptr};
+            float* outs[2] = {out[0].data() + done, second ? out[1].data() + done : nullptr};
+            if (c.inPlace) {
+                for (int ch = 0; ch < 2; ++ch)
+                    if (in[ch] != nullptr)
+                        std::copy(in[ch], in[ch] + n, work[ch].begin());
+                float* io[2] = {work[0].data(), second ? work[1].data() : nullptr};
+                effect.Process(io, io, n, false);
+                for (int ch = 0; ch < 2; ++ch)
+                    if (outs[ch] != nullptr)
+                        std::copy(io[ch], io[ch] + n, outs[ch]);
+            } else {
+                effect.Process(in, outs, n, c.add);
+            }
+            done += n;
+        }
+    }
+}
+
+// The longer block in the layouts and sequences hosts also use: added to the
+// outputs, in place, where a mono stream turns stereo, longer by one sample
+// only, and before a host sets the effect up again with a smaller block size.
+// Each gives, sample for sample, what the same stream gives in blocks of at
+// most the announced size.
+TEST_P(Validator, GrowthInEveryLayoutKeepsEverySample)
+{
+    const std::vector<uint32_t> growing = {512, 512, 512, 1500, 512, 512, 300, 3000, 512, 512, 512, 512};
+    const std::vector<uint32_t> steady(6, kAnnouncedBlock);
+    const GrowthCase cases[] = {
+        {"added to the outputs", false, true, {{growing, true, 0}, {growing, false, 0}}},
+        {"in place", true, false, {{growing, true, 0}, {growing, false, 0}}},
+        {"mono, turning stereo with the longer block", false, false, {{steady, false, 0}, {growing, true, 0}}},
+        {"longer by one sample", false, false, {{{512, 512, 513, 512, 1, 514, 512, 512, 512, 512}, true, 0}}},
+        {"then set up with a smaller size", false, false,
+         {{growing, true, 0}, {{256, 256, 256, 700, 256, 256, 256, 256, 256, 256}, true, 256}}},
+    };
+    SeededRandom random(ValidatorSeed());
+    const int32_t presets = Make()->Presets();
+    for (const GrowthCase& c : cases) {
+        uint32_t length = 0;
+        for (const StreamPart& part : c.parts)
+            for (uint32_t n : part.blocks)
+                length += n;
+        const std::vector<float> input[2] = {Noise(random, length), Noise(random, length)};
+        for (int32_t preset = 0; preset < presets; ++preset) {
+            std::vector<float> outputs[2][2];
+            RunParts(*Make(), preset, c, false, input, outputs[0]);
+            RunParts(*Make(), preset, c, true, input, outputs[1]);
+            for (int ch = 0; ch < 2; ++ch)
+                for (uint32_t s = 0; s < length; ++s)
+                    ASSERT_EQ(outputs[0][ch][s], outputs[1][ch][s])
+                        << GetParam().name << ", " << c.name << ", preset " << preset << ", channel " << ch
+                        << ", sample " << s << ", seed " << ValidatorSeed();
+        }
+    }
+}
+
 // A host saves a session and opens it again: every preset with every
 // parameter moved, saved as the format saves it and restored into a new
 // instance that started on another preset, reads back the same values and,

@@ -7,11 +7,24 @@ namespace {
 
 thread_local int64_t tAllocations = 0;
 thread_local int tFailing = 0;
+thread_local int64_t tAllowed = 0;  // allocations that succeed before failing starts
+
+// Counts the allocation; true when it is to fail.
+bool Fails()
+{
+    ++tAllocations;
+    if (tFailing == 0)
+        return false;
+    if (tAllowed > 0) {
+        --tAllowed;
+        return false;
+    }
+    return true;
+}
 
 void* Allocate(std::size_t size)
 {
-    ++tAllocations;
-    if (tFailing > 0)
+    if (Fails())
         throw std::bad_alloc();
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
@@ -20,8 +33,7 @@ void* Allocate(std::size_t size)
 
 void* AllocateAligned(std::size_t size, std::align_val_t alignment)
 {
-    ++tAllocations;
-    if (tFailing > 0)
+    if (Fails())
         throw std::bad_alloc();
     const std::size_t align = static_cast<std::size_t>(alignment);
     const std::size_t rounded = (size + align - 1) / align * align;
@@ -32,14 +44,16 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment)
 
 }  // namespace
 
-AllocationFailure::AllocationFailure()
+AllocationFailure::AllocationFailure(int64_t allowed)
 {
     ++tFailing;
+    tAllowed = allowed;
 }
 
 AllocationFailure::~AllocationFailure()
 {
     --tFailing;
+    tAllowed = 0;
 }
 
 AllocationCounter::AllocationCounter() : m_lStart(tAllocations) {}

@@ -8,10 +8,12 @@
 
 // While one lives, every heap allocation on the calling thread fails: the
 // throwing forms throw std::bad_alloc, the nothrow forms give null. Shows
-// what code does when memory runs out.
+// what code does when memory runs out; with `allowed`, the first that many
+// allocations still succeed, so memory can run out part-way through an
+// operation. Not nested.
 class AllocationFailure {
 public:
-    AllocationFailure();
+    explicit AllocationFailure(int64_t allowed = 0);
     ~AllocationFailure();
     AllocationFailure(const AllocationFailure&) = delete;
     AllocationFailure& operator=(const AllocationFailure&) = delete;
