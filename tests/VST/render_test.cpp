@@ -56,7 +56,8 @@ struct CRendererRun {
 // off); the peak resident size measured by VstResidentProbe; the folder it
 // starts in and environment variables ("NAME=VALUE") set over the test's
 // own; standard error on a terminal (a pseudo-terminal the test reads); run
-// as an unprivileged user (kNobody when the test runs as root).
+// as an unprivileged user (kNobody when the test runs as root); standard
+// streams closed when it starts (0 to 2).
 struct CRunSetup {
     std::string pipedInput;
     bool holdInput = false;
@@ -67,6 +68,7 @@ struct CRunSetup {
     std::vector<std::string> environment;
     bool terminal = false;
     bool unprivileged = false;
+    std::vector<int> closedStreams;
 };
 
 constexpr uid_t kNobody = 65534;  // user and group "nobody"
@@ -158,6 +160,8 @@ public:
                 _exit(127);
             if (setup.unprivileged && !BecomeUnprivileged())
                 _exit(127);
+            for (int stream : setup.closedStreams)
+                close(stream);
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
@@ -671,6 +675,31 @@ TEST(Renderer, AnOutputNameOfTheLongestLengthIsWrittenAndReplaced)
         ASSERT_TRUE(ReadAudioFile(out, &written, &error)) << error;
         EXPECT_EQ(written.m_Samples.size(), 2 * 4000u);
         EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2);
+    }
+}
+
+// A standard stream closed when the renderer starts (`2>&-`, a daemon's)
+// gives its number to no file: the output equals the one rendered with all
+// three open, and no temporary file stays. (With standard input and error
+// closed, the temporary file took number 2 and the delay line landed in it.)
+TEST(Renderer, ClosedStandardStreamsLeaveTheOutputAsItWouldBe)
+{
+    CTempFolder folder;
+    SeededRandom random(41);
+    const std::string in = WriteNoise(folder, 2, 4000, random);
+    const std::string reference = (folder.Path() / "reference.wav").string();
+    const std::string out = (folder.Path() / "out.wav").string();
+    for (const char* form : {"VST", "Audio Unit", "AudioSuite"}) {
+        ASSERT_EQ(Render({Plugin(form), in, reference}).status, 0) << form;
+        for (const std::vector<int>& closed : {std::vector<int>{0, 2}, std::vector<int>{0, 1, 2}}) {
+            SCOPED_TRACE(std::string(form) + ", " + std::to_string(closed.size()) + " streams closed");
+            CRunSetup setup;
+            setup.closedStreams = closed;
+            EXPECT_EQ(Render({Plugin(form), in, out}, setup).status, 0);
+            EXPECT_EQ(ReadBytes(out), ReadBytes(reference));
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 3);
+            fs::remove(out);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 // is an ordinary write error (SIGXFSZ is ignored); a signal that ends the
 // program removes the temporary file. Errors go to standard error with exit status 1, usage
 // errors with 2.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -415,10 +416,29 @@ int Render(const COptions& options)
     return 0;
 }
 
+// A standard stream closed when the program starts (`2>&-`, a daemon) would
+// give its number to the next file opened, the temporary output among them,
+// and the text meant for the stream would land in that file. Each closed one
+// gets /dev/null, opened the other way round, so that using it fails as it
+// would have. False when /dev/null cannot be opened.
+bool HoldClosedStandardStreams()
+{
+    for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
+        if (fcntl(stream, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free number: this stream's, as the ones below are open.
+        if (open("/dev/null", (stream == STDIN_FILENO ? O_WRONLY : O_RDONLY)) != stream)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (!HoldClosedStandardStreams())
+        return 1;
     // A file-size limit makes a write fail, which the writer reports and
     // cleans up after, instead of killing the program.
     signal(SIGXFSZ, SIG_IGN);
