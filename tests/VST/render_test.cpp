@@ -57,7 +57,8 @@ struct CRendererRun {
 // starts in and environment variables ("NAME=VALUE") set over the test's
 // own; standard error on a terminal (a pseudo-terminal the test reads); run
 // as an unprivileged user (kNobody when the test runs as root); standard
-// streams closed when it starts (0 to 2).
+// streams closed when it starts (0 to 2); standard output to a file (such as
+// /dev/full) instead of the test.
 struct CRunSetup {
     std::string pipedInput;
     bool holdInput = false;
@@ -69,6 +70,7 @@ struct CRunSetup {
     bool terminal = false;
     bool unprivileged = false;
     std::vector<int> closedStreams;
+    std::string standardOutput;
 };
 
 constexpr uid_t kNobody = 65534;  // user and group "nobody"
@@ -145,6 +147,8 @@ public:
             dup2(piped ? in[0] : open("/dev/null", O_RDONLY), 0);
             dup2(out[1], 1);
             dup2(err[1], 2);
+            if (!setup.standardOutput.empty())
+                dup2(open(setup.standardOutput.c_str(), O_WRONLY), 1);
             if (setup.fileSizeLimit != RLIM_INFINITY) {
                 const rlimit limit = {setup.fileSizeLimit, setup.fileSizeLimit};
                 setrlimit(RLIMIT_FSIZE, &limit);
@@ -434,6 +438,21 @@ TEST(Renderer, HelpGoesToStandardOutputWithBothPluginFormsAndTheOptions)
               "ThinnerVst.vst/Contents/MacOS/ThinnerVst.so\n", "Quellix.component:twnt\n", "SuitePlugin.bundle:twnt\n",
               "from 0 to 1", "--delay 0 writes the raw output", "--list", "OUT must end in .wav", "Example:\n"})
             EXPECT_NE(run.out.find(text), std::string::npos) << option << " lacks " << text << "\n" << run.out;
+    }
+}
+
+// Help or a listing that cannot be written (standard output on a full
+// disk) is an error with the reason, never a success.
+TEST(Renderer, HelpOrAListingThatCannotBeWrittenIsAnError)
+{
+    CRunSetup full;
+    full.standardOutput = "/dev/full";
+    for (const std::string& arguments :
+         {std::string("--help"), "--list " + Plugin("VST"), "--list " + Plugin("Audio Unit"),
+          "--list " + Plugin("AudioSuite")}) {
+        const CRendererRun run = Render(Words(arguments), full);
+        EXPECT_EQ(run.status, 1) << arguments;
+        EXPECT_EQ(run.err, "QuellixRender: cannot write the standard output: No space left on device\n") << arguments;
     }
 }
 

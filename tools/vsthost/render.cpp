@@ -104,6 +104,18 @@ int Usage(const std::string& message)
     return 2;
 }
 
+// The status, once standard output is written out; 1 with a message when it
+// could not be (a full disk, a closed stream), so that help or a listing
+// that was lost is not reported as shown.
+int FlushedOutput(int status)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
+        return status;
+    const std::string reason = errno != 0 ? std::string(": ") + std::strerror(errno) : "";
+    return Fail("cannot write the standard output" + reason);
+}
+
 // A whole number in [lo, hi] and nothing else.
 bool ParseInt(const char* text, long lo, long hi, int32_t* out)
 {
@@ -290,7 +302,7 @@ int List(const COptions& options)
     const std::string note = plugin->ParameterNote();
     if (!note.empty())
         std::printf("%s\n", note.c_str());
-    return 0;
+    return FlushedOutput(0);
 }
 
 // Progress on a terminal: at most one line per kProgressSeconds, each
@@ -451,7 +463,7 @@ int main(int argc, char** argv)
             return Usage(arg + " needs a value");
         if (arg == "-h" || arg == "--help") {
             std::printf("%s%s", kUsage, kHelp);
-            return 0;
+            return FlushedOutput(0);
         } else if (arg == "--block") {
             if (!ParseInt(argv[++i], 1, kMaxBlock, &options.block))
                 return Usage(std::string("bad block size: ") + argv[i]);
