@@ -51,7 +51,7 @@ struct CRendererRun {
 
 // How a run starts: standard input from a file through a pipe, as from
 // another program, or held open for the test to write; a limit on the size
-// of the files it writes; a signal ignored (as nohup ignores SIGHUP; every
+// of the files it writes and one on its address space; a signal ignored (as nohup ignores SIGHUP; every
 // other signal starts unblocked at its default action, and core dumps are
 // off); the peak resident size measured by VstResidentProbe; the folder it
 // starts in and environment variables ("NAME=VALUE") set over the test's
@@ -63,6 +63,7 @@ struct CRunSetup {
     std::string pipedInput;
     bool holdInput = false;
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    rlim_t addressSpaceLimit = RLIM_INFINITY;
     int ignoredSignal = 0;
     bool measureResident = false;
     std::string folder;
@@ -152,6 +153,10 @@ public:
             if (setup.fileSizeLimit != RLIM_INFINITY) {
                 const rlimit limit = {setup.fileSizeLimit, setup.fileSizeLimit};
                 setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            if (setup.addressSpaceLimit != RLIM_INFINITY) {
+                const rlimit limit = {setup.addressSpaceLimit, setup.addressSpaceLimit};
+                setrlimit(RLIMIT_AS, &limit);
             }
             for (int signal = 1; signal <= SIGRTMAX; ++signal)
                 ::signal(signal, signal == setup.ignoredSignal ? SIG_IGN : SIG_DFL);
@@ -694,6 +699,35 @@ TEST(Renderer, AnOutputNameOfTheLongestLengthIsWrittenAndReplaced)
         ASSERT_TRUE(ReadAudioFile(out, &written, &error)) << error;
         EXPECT_EQ(written.m_Samples.size(), 2 * 4000u);
         EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2);
+    }
+}
+
+// Memory running out is an error with its message, not an abort, and leaves
+// the earlier output and no temporary file, in each format. The renderer
+// starts in a 48 MB address space (about 20 MB at the default block), where
+// blocks of 2^20 frames do not fit (76 to 174 MB by format).
+TEST(Renderer, RunningOutOfMemoryIsAnErrorThatLeavesTheEarlierOutput)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit in a limited address space";
+#endif
+    constexpr rlim_t kAddressSpace = rlim_t{48} << 20;
+    CTempFolder folder;
+    SeededRandom random(43);
+    const std::string in = WriteNoise(folder, 2, 4000, random);
+    const std::string out = (folder.Path() / "out.wav").string();
+    CRunSetup limited;
+    limited.addressSpaceLimit = kAddressSpace;
+    for (const char* form : {"VST", "Audio Unit", "AudioSuite"}) {
+        SCOPED_TRACE(form);
+        WriteBytes(out, "the earlier output");
+        const std::map<std::string, std::string> before = Snapshot(folder.Path());
+        const CRendererRun run = Render({"--block", "1048576", Plugin(form), in, out}, limited);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("QuellixRender: out of memory\n"), std::string::npos) << run.err;
+        EXPECT_EQ(Snapshot(folder.Path()), before);
+        // The limit leaves room to render at the default block.
+        EXPECT_EQ(Render({Plugin(form), in, out}, limited).status, 0);
     }
 }
 

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -486,14 +487,18 @@ int main(int argc, char** argv)
             options.files.push_back(arg);
         }
     }
-    if (options.list) {
-        if (options.files.size() != 1)
-            return Usage("--list takes PLUGIN alone");
-        return List(options);
-    }
-    if (options.files.size() != 3)
+    if (options.list && options.files.size() != 1)
+        return Usage("--list takes PLUGIN alone");
+    if (!options.list && options.files.size() != 3)
         return Usage("expected PLUGIN IN OUT");
-    if (!EndsWithWav(options.files[2]))
+    if (!options.list && !EndsWithWav(options.files[2]))
         return Usage("the renderer writes WAV files only: name the output *.wav, not " + options.files[2]);
-    return Render(options);
+    // Memory running out (under a limit such as ulimit -v; what the effect
+    // takes grows with --block) is an error like any other: the stack
+    // unwinds, and the writer removes its temporary file on the way.
+    try {
+        return options.list ? List(options) : Render(options);
+    } catch (const std::bad_alloc&) {
+        return Fail("out of memory");
+    }
 }
