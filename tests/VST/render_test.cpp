@@ -806,6 +806,9 @@ TEST(Renderer, ProgressGivesATotalOnlyWhereTheHeaderStatesOne)
 // is refused (root may write it). A new output gets 0666 less the umask; a
 // replaced one keeps its permission bits, and its owner and group where the
 // process may set them; another hard link to it keeps the earlier content.
+// Replacing makes a new file beside the output, so an output in a folder
+// the user may not write, or another user's in a shared folder (sticky
+// bit), is refused before rendering, with a message that names the folder.
 // The renderer runs as kNobody where the test runs as root.
 TEST(Renderer, AnOutputIsWrittenAsARedirectionWouldWriteIt)
 {
@@ -837,9 +840,11 @@ TEST(Renderer, AnOutputIsWrittenAsARedirectionWouldWriteIt)
         mode_t mode;
         int status;
         std::string message;
-        mode_t modeAfter;  // the output's owner is the user
+        mode_t modeAfter;  // the output's owner is the user, unless root's file stays
+        mode_t folderMode = 0777;  // while the renderer runs
     };
     const std::string wrote = "wrote " + out + ": 4000 frames";
+    const std::string here = folder.Path().string();
     const Case cases[] = {
         {"new", false, false, false, 0, 0, wrote, static_cast<mode_t>(0666 & ~mask)},
         {"read-only", false, true, false, 0444, 1, "cannot write " + out + ": Permission denied\n", 0444},
@@ -847,6 +852,13 @@ TEST(Renderer, AnOutputIsWrittenAsARedirectionWouldWriteIt)
         {"group-writable", false, true, false, 0664, 0, wrote, 0664},
         {"root's, writable by all", false, true, true, 0666, 0, wrote, 0666},
         {"the user's, read-only, by root", true, true, false, 0444, 0, wrote, 0444},
+        {"the user's, in a folder the user may not write", false, true, false, 0644, 1,
+         "cannot write " + out + ": Permission denied to make its replacement in " + here + "\n", 0644, 0555},
+        {"the user's, in a shared folder", false, true, false, 0644, 0, wrote, 0644, 01777},
+        {"root's, writable by all, in a shared folder", false, true, true, 0666, 1,
+         "cannot write " + out + ": Operation not permitted to replace another user's file in the shared folder " +
+             here + "\n",
+         0666, 01777},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -862,14 +874,17 @@ TEST(Renderer, AnOutputIsWrittenAsARedirectionWouldWriteIt)
         }
         CRunSetup setup;
         setup.unprivileged = !c.asRoot;
+        ASSERT_EQ(chmod(here.c_str(), c.folderMode), 0) << std::strerror(errno);
         const CRendererRun run = Render({TEST_GAIN_VST, in, out}, setup);
+        ASSERT_EQ(chmod(here.c_str(), 0777), 0) << std::strerror(errno);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.err.find("QuellixRender: " + c.message), std::string::npos) << run.err;
         struct stat written = {};
         ASSERT_EQ(stat(out.c_str(), &written), 0);
         EXPECT_EQ(written.st_mode & 07777, c.modeAfter);
-        EXPECT_EQ(written.st_uid, user);
-        EXPECT_EQ(written.st_gid, group);
+        const bool rootsStays = c.rootsFile && c.status != 0;
+        EXPECT_EQ(written.st_uid, rootsStays ? 0 : user);
+        EXPECT_EQ(written.st_gid, rootsStays ? 0 : group);
         EXPECT_EQ(ReadBytes(out) == earlier, c.status != 0);
         if (c.existing) {
             EXPECT_EQ(ReadBytes(other), earlier);

@@ -6,7 +6,7 @@
 // (alignedrender.h). The output is written whole or not at all: a temporary
 // file beside it replaces it only when everything succeeded, and an output
 // that is the input, or an existing one that is not a regular file the user
-// may write, is refused before anything is opened. A file-size limit
+// may write and replace, is refused before anything is opened. A file-size limit
 // is an ordinary write error (SIGXFSZ is ignored); a signal that ends the
 // program removes the temporary file. Errors go to standard error with exit status 1, usage
 // errors with 2.
@@ -49,7 +49,8 @@ const char* const kHelp =
     "Runs the audio file IN (mono or stereo, any format libsndfile reads) through\n"
     "one effect and writes OUT, a 32-bit float WAV file with IN's rate and length.\n"
     "OUT must end in .wav; it is replaced only when the whole render succeeded.\n"
-    "An existing OUT must be a regular file that you may write.\n"
+    "An existing OUT must be a regular file that you may write, in a folder where\n"
+    "you may make files: it is replaced by a new file made there.\n"
     "\n"
     "PLUGIN names the effect in one of two forms:\n"
     "  a VST 2.4 plug-in file, for example\n"
