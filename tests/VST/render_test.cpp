@@ -378,6 +378,8 @@ TEST(Renderer, FailsClearlyOnBadInput)
     const std::string gain = TEST_GAIN_VST;
     const std::string suite = SUITE_PLUGIN_BUNDLE;
     const std::string unit = QUELLIX_UNIT_BUNDLE;
+    const std::string fifo = (folder.Path() / "Pipe.so").string();  // no writer: opening it would wait
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0) << std::strerror(errno);
     // Exit status 1 for what went wrong, 2 for a command line to correct.
     struct Case {
         std::string arguments;
@@ -388,6 +390,8 @@ TEST(Renderer, FailsClearlyOnBadInput)
         {"/nonexistent/Missing.so " + in + " " + out, 1, "no such file: /nonexistent/Missing.so"},
         {in + " " + in + " " + out, 1, "not a plug-in library"},
         {depotCode + " " + in + " " + out, 1, "not a VST plug-in (no VSTPluginMain)"},
+        {fifo + " " + in + " " + out, 1, "not a plug-in library: " + fifo + " (not a regular file)\n"},
+        {"--list /dev/zero", 1, "not a plug-in library: /dev/zero (not a regular file)\n"},
         {gain + " /nonexistent/in.wav " + out, 1, "cannot read /nonexistent/in.wav"},
         {gain + " " + folder.Path().string() + " " + out, 1,
          "cannot read " + folder.Path().string() + ": Is a directory\n"},
