@@ -51,22 +51,27 @@ struct CRendererRun {
 
 // How a run starts: standard input from a file through a pipe, as from
 // another program, or held open for the test to write; a limit on the size
-// of the files it writes; a signal ignored (as nohup ignores SIGHUP; every
+// of the files it writes and one on its address space; a signal ignored (as nohup ignores SIGHUP; every
 // other signal starts unblocked at its default action, and core dumps are
 // off); the peak resident size measured by VstResidentProbe; the folder it
 // starts in and environment variables ("NAME=VALUE") set over the test's
 // own; standard error on a terminal (a pseudo-terminal the test reads); run
-// as an unprivileged user (kNobody when the test runs as root).
+// as an unprivileged user (kNobody when the test runs as root); standard
+// streams closed when it starts (0 to 2); standard output to a file (such as
+// /dev/full) instead of the test.
 struct CRunSetup {
     std::string pipedInput;
     bool holdInput = false;
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    rlim_t addressSpaceLimit = RLIM_INFINITY;
     int ignoredSignal = 0;
     bool measureResident = false;
     std::string folder;
     std::vector<std::string> environment;
     bool terminal = false;
     bool unprivileged = false;
+    std::vector<int> closedStreams;
+    std::string standardOutput;
 };
 
 constexpr uid_t kNobody = 65534;  // user and group "nobody"
@@ -143,9 +148,15 @@ public:
             dup2(piped ? in[0] : open("/dev/null", O_RDONLY), 0);
             dup2(out[1], 1);
             dup2(err[1], 2);
+            if (!setup.standardOutput.empty())
+                dup2(open(setup.standardOutput.c_str(), O_WRONLY), 1);
             if (setup.fileSizeLimit != RLIM_INFINITY) {
                 const rlimit limit = {setup.fileSizeLimit, setup.fileSizeLimit};
                 setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            if (setup.addressSpaceLimit != RLIM_INFINITY) {
+                const rlimit limit = {setup.addressSpaceLimit, setup.addressSpaceLimit};
+                setrlimit(RLIMIT_AS, &limit);
             }
             for (int signal = 1; signal <= SIGRTMAX; ++signal)
                 ::signal(signal, signal == setup.ignoredSignal ? SIG_IGN : SIG_DFL);
@@ -158,6 +169,8 @@ public:
                 _exit(127);
             if (setup.unprivileged && !BecomeUnprivileged())
                 _exit(127);
+            for (int stream : setup.closedStreams)
+                close(stream);
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
@@ -365,6 +378,8 @@ TEST(Renderer, FailsClearlyOnBadInput)
     const std::string gain = TEST_GAIN_VST;
     const std::string suite = SUITE_PLUGIN_BUNDLE;
     const std::string unit = QUELLIX_UNIT_BUNDLE;
+    const std::string fifo = (folder.Path() / "Pipe.so").string();  // no writer: opening it would wait
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0) << std::strerror(errno);
     // Exit status 1 for what went wrong, 2 for a command line to correct.
     struct Case {
         std::string arguments;
@@ -375,6 +390,8 @@ TEST(Renderer, FailsClearlyOnBadInput)
         {"/nonexistent/Missing.so " + in + " " + out, 1, "no such file: /nonexistent/Missing.so"},
         {in + " " + in + " " + out, 1, "not a plug-in library"},
         {depotCode + " " + in + " " + out, 1, "not a VST plug-in (no VSTPluginMain)"},
+        {fifo + " " + in + " " + out, 1, "not a plug-in library: " + fifo + " (not a regular file)\n"},
+        {"--list /dev/zero", 1, "not a plug-in library: /dev/zero (not a regular file)\n"},
         {gain + " /nonexistent/in.wav " + out, 1, "cannot read /nonexistent/in.wav"},
         {gain + " " + folder.Path().string() + " " + out, 1,
          "cannot read " + folder.Path().string() + ": Is a directory\n"},
@@ -430,6 +447,21 @@ TEST(Renderer, HelpGoesToStandardOutputWithBothPluginFormsAndTheOptions)
               "ThinnerVst.vst/Contents/MacOS/ThinnerVst.so\n", "Quellix.component:twnt\n", "SuitePlugin.bundle:twnt\n",
               "from 0 to 1", "--delay 0 writes the raw output", "--list", "OUT must end in .wav", "Example:\n"})
             EXPECT_NE(run.out.find(text), std::string::npos) << option << " lacks " << text << "\n" << run.out;
+    }
+}
+
+// Help or a listing that cannot be written (standard output on a full
+// disk) is an error with the reason, never a success.
+TEST(Renderer, HelpOrAListingThatCannotBeWrittenIsAnError)
+{
+    CRunSetup full;
+    full.standardOutput = "/dev/full";
+    for (const std::string& arguments :
+         {std::string("--help"), "--list " + Plugin("VST"), "--list " + Plugin("Audio Unit"),
+          "--list " + Plugin("AudioSuite")}) {
+        const CRendererRun run = Render(Words(arguments), full);
+        EXPECT_EQ(run.status, 1) << arguments;
+        EXPECT_EQ(run.err, "QuellixRender: cannot write the standard output: No space left on device\n") << arguments;
     }
 }
 
@@ -674,6 +706,60 @@ TEST(Renderer, AnOutputNameOfTheLongestLengthIsWrittenAndReplaced)
     }
 }
 
+// Memory running out is an error with its message, not an abort, and leaves
+// the earlier output and no temporary file, in each format. The renderer
+// starts in a 48 MB address space (about 20 MB at the default block), where
+// blocks of 2^20 frames do not fit (76 to 174 MB by format).
+TEST(Renderer, RunningOutOfMemoryIsAnErrorThatLeavesTheEarlierOutput)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit in a limited address space";
+#endif
+    constexpr rlim_t kAddressSpace = rlim_t{48} << 20;
+    CTempFolder folder;
+    SeededRandom random(43);
+    const std::string in = WriteNoise(folder, 2, 4000, random);
+    const std::string out = (folder.Path() / "out.wav").string();
+    CRunSetup limited;
+    limited.addressSpaceLimit = kAddressSpace;
+    for (const char* form : {"VST", "Audio Unit", "AudioSuite"}) {
+        SCOPED_TRACE(form);
+        WriteBytes(out, "the earlier output");
+        const std::map<std::string, std::string> before = Snapshot(folder.Path());
+        const CRendererRun run = Render({"--block", "1048576", Plugin(form), in, out}, limited);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("QuellixRender: out of memory\n"), std::string::npos) << run.err;
+        EXPECT_EQ(Snapshot(folder.Path()), before);
+        // The limit leaves room to render at the default block.
+        EXPECT_EQ(Render({Plugin(form), in, out}, limited).status, 0);
+    }
+}
+
+// A standard stream closed when the renderer starts (`2>&-`, a daemon's)
+// gives its number to no file: the output equals the one rendered with all
+// three open, and no temporary file stays. (With standard input and error
+// closed, the temporary file took number 2 and the delay line landed in it.)
+TEST(Renderer, ClosedStandardStreamsLeaveTheOutputAsItWouldBe)
+{
+    CTempFolder folder;
+    SeededRandom random(41);
+    const std::string in = WriteNoise(folder, 2, 4000, random);
+    const std::string reference = (folder.Path() / "reference.wav").string();
+    const std::string out = (folder.Path() / "out.wav").string();
+    for (const char* form : {"VST", "Audio Unit", "AudioSuite"}) {
+        ASSERT_EQ(Render({Plugin(form), in, reference}).status, 0) << form;
+        for (const std::vector<int>& closed : {std::vector<int>{0, 2}, std::vector<int>{0, 1, 2}}) {
+            SCOPED_TRACE(std::string(form) + ", " + std::to_string(closed.size()) + " streams closed");
+            CRunSetup setup;
+            setup.closedStreams = closed;
+            EXPECT_EQ(Render({Plugin(form), in, out}, setup).status, 0);
+            EXPECT_EQ(ReadBytes(out), ReadBytes(reference));
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 3);
+            fs::remove(out);
+        }
+    }
+}
+
 // On a terminal, the progress line gives the input's length where its header
 // states one, and only the time rendered where libsndfile works the count out
 // from the file's length (W64).
@@ -724,6 +810,9 @@ TEST(Renderer, ProgressGivesATotalOnlyWhereTheHeaderStatesOne)
 // is refused (root may write it). A new output gets 0666 less the umask; a
 // replaced one keeps its permission bits, and its owner and group where the
 // process may set them; another hard link to it keeps the earlier content.
+// Replacing makes a new file beside the output, so an output in a folder
+// the user may not write, or another user's in a shared folder (sticky
+// bit), is refused before rendering, with a message that names the folder.
 // The renderer runs as kNobody where the test runs as root.
 TEST(Renderer, AnOutputIsWrittenAsARedirectionWouldWriteIt)
 {
@@ -755,9 +844,11 @@ TEST(Renderer, AnOutputIsWrittenAsARedirectionWouldWriteIt)
         mode_t mode;
         int status;
         std::string message;
-        mode_t modeAfter;  // the output's owner is the user
+        mode_t modeAfter;  // the output's owner is the user, unless root's file stays
+        mode_t folderMode = 0777;  // while the renderer runs
     };
     const std::string wrote = "wrote " + out + ": 4000 frames";
+    const std::string here = folder.Path().string();
     const Case cases[] = {
         {"new", false, false, false, 0, 0, wrote, static_cast<mode_t>(0666 & ~mask)},
         {"read-only", false, true, false, 0444, 1, "cannot write " + out + ": Permission denied\n", 0444},
@@ -765,6 +856,13 @@ TEST(Renderer, AnOutputIsWrittenAsARedirectionWouldWriteIt)
         {"group-writable", false, true, false, 0664, 0, wrote, 0664},
         {"root's, writable by all", false, true, true, 0666, 0, wrote, 0666},
         {"the user's, read-only, by root", true, true, false, 0444, 0, wrote, 0444},
+        {"the user's, in a folder the user may not write", false, true, false, 0644, 1,
+         "cannot write " + out + ": Permission denied to make its replacement in " + here + "\n", 0644, 0555},
+        {"the user's, in a shared folder", false, true, false, 0644, 0, wrote, 0644, 01777},
+        {"root's, writable by all, in a shared folder", false, true, true, 0666, 1,
+         "cannot write " + out + ": Operation not permitted to replace another user's file in the shared folder " +
+             here + "\n",
+         0666, 01777},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -780,14 +878,17 @@ TEST(Renderer, AnOutputIsWrittenAsARedirectionWouldWriteIt)
         }
         CRunSetup setup;
         setup.unprivileged = !c.asRoot;
+        ASSERT_EQ(chmod(here.c_str(), c.folderMode), 0) << std::strerror(errno);
         const CRendererRun run = Render({TEST_GAIN_VST, in, out}, setup);
+        ASSERT_EQ(chmod(here.c_str(), 0777), 0) << std::strerror(errno);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.err.find("QuellixRender: " + c.message), std::string::npos) << run.err;
         struct stat written = {};
         ASSERT_EQ(stat(out.c_str(), &written), 0);
         EXPECT_EQ(written.st_mode & 07777, c.modeAfter);
-        EXPECT_EQ(written.st_uid, user);
-        EXPECT_EQ(written.st_gid, group);
+        const bool rootsStays = c.rootsFile && c.status != 0;
+        EXPECT_EQ(written.st_uid, rootsStays ? 0 : user);
+        EXPECT_EQ(written.st_gid, rootsStays ? 0 : group);
         EXPECT_EQ(ReadBytes(out) == earlier, c.status != 0);
         if (c.existing) {
             EXPECT_EQ(ReadBytes(other), earlier);

@@ -172,7 +172,10 @@ const char* SpecialFileType(mode_t mode)
 
 // Why a new file may not replace the existing `target` that `path` names
 // (itself or through links); empty when it may: a regular file that this
-// process may write, as a shell's redirection would.
+// process may write, as a shell's redirection would, in a folder where the
+// new file may be made and renamed over it. A shared folder (sticky bit, as
+// /tmp) lets only the file's owner, the folder's owner and root do that
+// (root standing for the privilege that overrides it).
 std::string Unreplaceable(const std::string& path, const std::string& target, const struct stat& existing)
 {
     if (S_ISDIR(existing.st_mode))
@@ -182,6 +185,13 @@ std::string Unreplaceable(const std::string& path, const std::string& target, co
                ", not a regular file";
     if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return std::strerror(errno);
+    const std::string folder = Folder(target);
+    struct stat parent;
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0 || stat(folder.c_str(), &parent) != 0)
+        return std::string(std::strerror(errno)) + " to make its replacement in " + folder;
+    const uid_t user = geteuid();
+    if ((parent.st_mode & S_ISVTX) != 0 && user != 0 && user != existing.st_uid && user != parent.st_uid)
+        return std::string(std::strerror(EPERM)) + " to replace another user's file in the shared folder " + folder;
     return "";
 }
 

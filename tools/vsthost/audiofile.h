@@ -45,7 +45,7 @@ private:
 
 // Writes a 32-bit float WAV file whole or not at all. Open refuses a target
 // (the final target of a symbolic link) that exists and is not a regular file
-// this process may write, and creates a temporary file beside it (so that a
+// this process may write and replace (CheckOutputFile), and creates a temporary file beside it (so that a
 // link stays) under a short name of its own: with the permissions a plain
 // create gives (0666 less the umask) for a new file, or with the permission
 // bits of the file it replaces, and its owner and group where the process
@@ -84,8 +84,10 @@ private:
 
 // Whether CAudioWriter may write `path`: true when nothing exists there yet
 // or a regular file this process may write (as a shell's redirection checks
-// it); false with a message that says why not otherwise (a folder, a named
-// pipe, a device or a socket, links that go round, "Permission denied").
+// it) and replace (its folder takes a new file, and a shared folder with the
+// sticky bit lets this user replace it); false with a message that says why
+// not otherwise (a folder, a named pipe, a device or a socket, links that go
+// round, "Permission denied", naming the folder when it is the folder's).
 bool CheckOutputFile(const std::string& path, std::string* error);
 
 // A whole signal in memory: for short generated signals and the tests.

@@ -6,10 +6,11 @@
 // (alignedrender.h). The output is written whole or not at all: a temporary
 // file beside it replaces it only when everything succeeded, and an output
 // that is the input, or an existing one that is not a regular file the user
-// may write, is refused before anything is opened. A file-size limit
+// may write and replace, is refused before anything is opened. A file-size limit
 // is an ordinary write error (SIGXFSZ is ignored); a signal that ends the
 // program removes the temporary file. Errors go to standard error with exit status 1, usage
 // errors with 2.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,7 +49,8 @@ const char* const kHelp =
     "Runs the audio file IN (mono or stereo, any format libsndfile reads) through\n"
     "one effect and writes OUT, a 32-bit float WAV file with IN's rate and length.\n"
     "OUT must end in .wav; it is replaced only when the whole render succeeded.\n"
-    "An existing OUT must be a regular file that you may write.\n"
+    "An existing OUT must be a regular file that you may write, in a folder where\n"
+    "you may make files: it is replaced by a new file made there.\n"
     "\n"
     "PLUGIN names the effect in one of two forms:\n"
     "  a VST 2.4 plug-in file, for example\n"
@@ -101,6 +104,18 @@ int Usage(const std::string& message)
 {
     std::fprintf(stderr, "QuellixRender: %s\n%s(QuellixRender --help explains)\n", message.c_str(), kUsage);
     return 2;
+}
+
+// The status, once standard output is written out; 1 with a message when it
+// could not be (a full disk, a closed stream), so that help or a listing
+// that was lost is not reported as shown.
+int FlushedOutput(int status)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
+        return status;
+    const std::string reason = errno != 0 ? std::string(": ") + std::strerror(errno) : "";
+    return Fail("cannot write the standard output" + reason);
 }
 
 // A whole number in [lo, hi] and nothing else.
@@ -289,7 +304,7 @@ int List(const COptions& options)
     const std::string note = plugin->ParameterNote();
     if (!note.empty())
         std::printf("%s\n", note.c_str());
-    return 0;
+    return FlushedOutput(0);
 }
 
 // Progress on a terminal: at most one line per kProgressSeconds, each
@@ -415,10 +430,29 @@ int Render(const COptions& options)
     return 0;
 }
 
+// A standard stream closed when the program starts (`2>&-`, a daemon) would
+// give its number to the next file opened, the temporary output among them,
+// and the text meant for the stream would land in that file. Each closed one
+// gets /dev/null, opened the other way round, so that using it fails as it
+// would have. False when /dev/null cannot be opened.
+bool HoldClosedStandardStreams()
+{
+    for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
+        if (fcntl(stream, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free number: this stream's, as the ones below are open.
+        if (open("/dev/null", (stream == STDIN_FILENO ? O_WRONLY : O_RDONLY)) != stream)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (!HoldClosedStandardStreams())
+        return 1;
     // A file-size limit makes a write fail, which the writer reports and
     // cleans up after, instead of killing the program.
     signal(SIGXFSZ, SIG_IGN);
@@ -431,7 +465,7 @@ int main(int argc, char** argv)
             return Usage(arg + " needs a value");
         if (arg == "-h" || arg == "--help") {
             std::printf("%s%s", kUsage, kHelp);
-            return 0;
+            return FlushedOutput(0);
         } else if (arg == "--block") {
             if (!ParseInt(argv[++i], 1, kMaxBlock, &options.block))
                 return Usage(std::string("bad block size: ") + argv[i]);
@@ -454,14 +488,18 @@ int main(int argc, char** argv)
             options.files.push_back(arg);
         }
     }
-    if (options.list) {
-        if (options.files.size() != 1)
-            return Usage("--list takes PLUGIN alone");
-        return List(options);
-    }
-    if (options.files.size() != 3)
+    if (options.list && options.files.size() != 1)
+        return Usage("--list takes PLUGIN alone");
+    if (!options.list && options.files.size() != 3)
         return Usage("expected PLUGIN IN OUT");
-    if (!EndsWithWav(options.files[2]))
+    if (!options.list && !EndsWithWav(options.files[2]))
         return Usage("the renderer writes WAV files only: name the output *.wav, not " + options.files[2]);
-    return Render(options);
+    // Memory running out (under a limit such as ulimit -v; what the effect
+    // takes grows with --block) is an error like any other: the stack
+    // unwinds, and the writer removes its temporary file on the way.
+    try {
+        return options.list ? List(options) : Render(options);
+    } catch (const std::bad_alloc&) {
+        return Fail("out of memory");
+    }
 }

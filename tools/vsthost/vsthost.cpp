@@ -35,6 +35,11 @@ bool CVstHost::Load(const std::string& path, std::string* error)
         *error = "no such file: " + path;
         return false;
     }
+    // dlopen would wait for a writer on a named pipe, or read a device.
+    if (!S_ISREG(info.st_mode)) {
+        *error = "not a plug-in library: " + path + " (not a regular file)";
+        return false;
+    }
     // dlopen searches the library path for a name without a slash; a
     // plug-in file is always a path, from the current folder when relative.
     const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
