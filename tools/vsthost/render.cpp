@@ -6,10 +6,10 @@
 // (alignedrender.h). The output is written whole or not at all: a temporary
 // file beside it replaces it only when everything succeeded, and an output
 // that is the input, or an existing one that is not a regular file the user
-// may write and replace, is refused before anything is opened. A file-size limit
-// is an ordinary write error (SIGXFSZ is ignored); a signal that ends the
-// program removes the temporary file. Errors go to standard error with exit status 1, usage
-// errors with 2.
+// may write and replace, is refused before anything is opened. A file-size
+// limit is an ordinary write error (SIGXFSZ is ignored); a signal that ends
+// the program removes the temporary file. Errors go to standard error with
+// exit status 1, usage errors with 2.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -441,7 +441,7 @@ bool HoldClosedStandardStreams()
         if (fcntl(stream, F_GETFD) != -1 || errno != EBADF)
             continue;
         // The lowest free number: this stream's, as the ones below are open.
-        if (open("/dev/null", (stream == STDIN_FILENO ? O_WRONLY : O_RDONLY)) != stream)
+        if (open("/dev/null", stream == STDIN_FILENO ? O_WRONLY : O_RDONLY) != stream)
             return false;
     }
     return true;
