@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -228,49 +227,6 @@ TEST_P(Validator, SteadyBlocksAllocateNothing)
     }
 }
 
-// A host that sends a block longer than any before it, and later a longer
-// one again: the effect grows for each and keeps every sample it holds, so
-// every preset gives, sample for sample, what the same stream gives in blocks
-// of the announced size, stereo and mono.
-TEST_P(Validator, LongerBlocksMidStreamKeepEverySample)
-{
-    constexpr uint32_t kGrowingBlocks[] = {512, 512, 512, 512, 1500, 512, 512, 512, 300, 3000};
-    constexpr uint32_t kLength = 16 * kAnnouncedBlock;
-    SeededRandom random(ValidatorSeed());
-    const std::vector<float> input[2] = {Noise(random, kLength), Noise(random, kLength)};
-    const int32_t presets = Make()->Presets();
-    for (int32_t preset = 0; preset < presets; ++preset)
-        for (bool stereo : {true, false}) {
-            // A mono stream into an effect that needs two inputs is fed to both.
-            auto effects = std::make_pair(Make(), Make());
-            const bool second = stereo || effects.first->NeedsTwoInputs();
-            std::vector<float> outputs[2][2];
-            for (int stream = 0; stream < 2; ++stream) {
-                IPluginTarget& effect = stream == 0 ? *effects.first : *effects.second;
-                effect.SetUp(preset, kSteadyRate, kAnnouncedBlock);
-                std::vector<float>* out = outputs[stream];
-                out[0].resize(kLength);
-                out[1].resize(kLength);
-                for (uint32_t done = 0, i = 0; done < kLength; ++i) {
-                    const uint32_t wanted = stream == 0 && i < std::size(kGrowingBlocks) ? kGrowingBlocks[i]
-                                                                                         : kAnnouncedBlock;
-                    const uint32_t n = std::min(wanted, kLength - done);
-                    const std::vector<float>& right = stereo ? input[1] : input[0];
-                    float* in[2] = {const_cast<float*>(input[0].data()) + done,
-                                    second ? const_cast<float*>(right.data()) + done : nullptr};
-                    float* outs[2] = {out[0].data() + done, second ? out[1].data() + done : nullptr};
-                    effect.Process(in, outs, n, false);
-                    done += n;
-                }
-            }
-            for (int32_t ch = 0; ch < (stereo ? 2 : 1); ++ch)
-                for (uint32_t s = 0; s < kLength; ++s)
-                    ASSERT_EQ(outputs[0][ch][s], outputs[1][ch][s])
-                        << GetParam().name << ", preset " << preset << ", " << (stereo ? "stereo" : "mono")
-                        << ", channel " << ch << ", sample " << s << ", seed " << ValidatorSeed();
-        }
-}
-
 // A stretch of a stream: its blocks, its layout, and whether the host sets
 // the effect up again, with a smaller block size, before it.
 struct StreamPart {
@@ -340,16 +296,19 @@ void RunParts(IPluginTarget& effect, int32_t preset, const GrowthCase& c, bool r
     }
 }
 
-// The longer block in the layouts and sequences hosts also use: added to the
-// outputs, in place, where a mono stream turns stereo, longer by one sample
-// only, and before a host sets the effect up again with a smaller block size.
-// Each gives, sample for sample, what the same stream gives in blocks of at
-// most the announced size.
-TEST_P(Validator, GrowthInEveryLayoutKeepsEverySample)
+// A host that sends a block longer than any before it, and later a longer
+// one again: the effect grows for each and keeps every sample it holds, in
+// stereo and mono, into separate outputs, added to them, in place, where a
+// mono stream turns stereo, longer by one sample only, and before a host sets
+// the effect up again with a smaller block size. Each gives, sample for
+// sample, what the same stream gives in blocks of at most the announced size.
+TEST_P(Validator, LongerBlocksMidStreamKeepEverySample)
 {
     const std::vector<uint32_t> growing = {512, 512, 512, 1500, 512, 512, 300, 3000, 512, 512, 512, 512};
     const std::vector<uint32_t> steady(6, kAnnouncedBlock);
     const GrowthCase cases[] = {
+        {"stereo", false, false, {{growing, true, 0}}},
+        {"mono", false, false, {{growing, false, 0}}},
         {"added to the outputs", false, true, {{growing, true, 0}, {growing, false, 0}}},
         {"in place", true, false, {{growing, true, 0}, {growing, false, 0}}},
         {"mono, turning stereo with the longer block", false, false, {{steady, false, 0}, {growing, true, 0}}},

@@ -195,6 +195,18 @@ std::string Unreplaceable(const std::string& path, const std::string& target, co
     return "";
 }
 
+// The file that writing `path` replaces or makes (*target, links followed),
+// whether it exists (*existing then holds its status), and why it may not be
+// written; empty when it may.
+std::string CheckTarget(const std::string& path, std::string* target, struct stat* existing, bool* exists)
+{
+    *exists = false;
+    if (!FinalTarget(path, target))
+        return std::strerror(ELOOP);
+    *exists = stat(target->c_str(), existing) == 0;
+    return *exists ? Unreplaceable(path, *target, *existing) : "";
+}
+
 // The reason for a failed step: the system's when it set one.
 std::string Reason(int number, SNDFILE* sound)
 {
@@ -260,15 +272,11 @@ bool CAudioWriter::Open(const std::string& path, int32_t channels, int32_t sampl
 {
     Abandon();
     m_Path = path;
-    if (!FinalTarget(path, &m_Target))
-        return Fail(std::strerror(ELOOP), error);
     struct stat existing;
-    const bool replacing = stat(m_Target.c_str(), &existing) == 0;
-    if (replacing) {
-        const std::string reason = Unreplaceable(path, m_Target, existing);
-        if (!reason.empty())
-            return Fail(reason, error);
-    }
+    bool replacing = false;
+    const std::string reason = CheckTarget(path, &m_Target, &existing, &replacing);
+    if (!reason.empty())
+        return Fail(reason, error);
 
     // A new name beside the target, so that the rename stays in one file
     // system, and of a fixed length, so that it fits wherever the target's
@@ -364,14 +372,9 @@ bool CAudioWriter::Fail(const std::string& reason, std::string* error)
 bool CheckOutputFile(const std::string& path, std::string* error)
 {
     std::string target;
-    if (!FinalTarget(path, &target)) {
-        *error = "cannot write " + path + ": " + std::strerror(ELOOP);
-        return false;
-    }
     struct stat existing;
-    if (stat(target.c_str(), &existing) != 0)
-        return true;
-    const std::string reason = Unreplaceable(path, target, existing);
+    bool exists = false;
+    const std::string reason = CheckTarget(path, &target, &existing, &exists);
     if (!reason.empty())
         *error = "cannot write " + path + ": " + reason;
     return reason.empty();
